@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "go_board.h"
+#include "scoring.h"
+
+namespace kestrin {
+
+// The declaration order is stored data (variant documents keep the index).
+enum class GameEndReason { none = 0, twoPasses = 1, resignation = 2, timeout = 3 };
+
+// One move or pass of a game, with the position after it.
+struct MoveRecord {
+    std::optional<int> x;  // both none for a pass
+    std::optional<int> y;
+    StoneColor color = StoneColor::empty;
+    GoBoard boardAfter;
+
+    bool isPass() const { return !x.has_value(); }
+};
+
+// One game in progress or finished: setup, position, turn, ko, moves, captures and result.
+class GoGame {
+public:
+    // An empty board with every handicap point set to black (not validated). White moves
+    // first when there is a handicap.
+    GoGame(int boardSize, double komi, std::vector<Point> handicap = {});
+
+    int boardSize() const { return _boardSize; }
+    double komi() const { return _komi; }
+    const std::vector<Point>& handicap() const { return _handicap; }
+    const GoBoard& board() const { return _board; }
+    StoneColor currentPlayer() const { return _currentPlayer; }
+    const std::vector<MoveRecord>& moves() const { return _moves; }
+    std::optional<int> koPoint() const { return _koPoint; }
+    int consecutivePasses() const { return _consecutivePasses; }
+    GameEndReason endReason() const { return _endReason; }
+    bool isOver() const { return _endReason != GameEndReason::none; }
+    std::optional<StoneColor> winner() const { return _winner; }
+    // Signed Black-minus-White difference of a game scored in play; the number as read for
+    // a result loaded from SGF.
+    std::optional<double> margin() const { return _margin; }
+    const std::optional<ScoreResult>& score() const { return _score; }
+    // Stones captured by `color`.
+    int captures(StoneColor color) const { return _captures[static_cast<int>(color)]; }
+
+    // Plays a stone for the current player. Throws StateError in an ended game and
+    // IllegalMoveException for a refused point; the game is then unchanged.
+    void playMove(int x, int y);
+    // Throws StateError in an ended game. The second pass in a row ends the game by scoring.
+    void pass();
+    // The player to move resigns. Ignored in an ended game, as are the next two.
+    void resign();
+    void loseOnTime(StoneColor color);
+    void endWithResult(GameEndReason reason, std::optional<StoneColor> winner,
+                       std::optional<double> margin = std::nullopt);
+
+    bool canPlay(int x, int y) const;
+    // The position after the first n moves; the handicap position for n ≤ 0.
+    GoBoard boardAtMove(int n) const;
+
+    std::string statusText() const;
+    std::string compactResultText() const;
+
+private:
+    void _finishByScoring();
+    GoBoard _initialBoard() const;
+
+    int _boardSize;
+    double _komi;
+    std::vector<Point> _handicap;
+    GoBoard _board;
+    StoneColor _currentPlayer;
+    std::vector<MoveRecord> _moves;
+    std::optional<int> _koPoint;
+    int _consecutivePasses = 0;
+    GameEndReason _endReason = GameEndReason::none;
+    std::optional<StoneColor> _winner;
+    std::optional<double> _margin;
+    std::optional<ScoreResult> _score;
+    std::array<int, 3> _captures{};
+};
+
+}  // namespace kestrin
