@@ -1,0 +1,57 @@
+-- Lobby chat and per-game chat. Messages are written once and never changed.
+
+create table public.lobby_messages (
+  id         uuid primary key default gen_random_uuid(),
+  user_id    uuid not null references auth.users (id) on delete cascade,
+  username   text not null,
+  content    text not null check (btrim(content) <> '' and char_length(content) <= 2000),
+  created_at timestamptz not null default now()
+);
+
+create index lobby_messages_created_idx on public.lobby_messages (created_at desc);
+
+alter table public.lobby_messages enable row level security;
+
+create policy "signed-in users read the lobby chat"
+  on public.lobby_messages for select to authenticated
+  using (true);
+
+create policy "users post lobby messages as themselves"
+  on public.lobby_messages for insert to authenticated
+  with check (user_id = (select auth.uid()));
+
+revoke all on table public.lobby_messages from anon, authenticated;
+grant select on table public.lobby_messages to authenticated;
+grant insert (user_id, username, content) on table public.lobby_messages to authenticated;
+grant all on table public.lobby_messages to service_role;
+
+create table public.game_messages (
+  id         uuid primary key default gen_random_uuid(),
+  game_id    uuid not null references public.online_games (id) on delete cascade,
+  user_id    uuid not null references auth.users (id) on delete cascade,
+  username   text not null,
+  content    text not null check (btrim(content) <> '' and char_length(content) <= 2000),
+  created_at timestamptz not null default now()
+);
+
+create index game_messages_game_idx on public.game_messages (game_id, created_at desc);
+
+alter table public.game_messages enable row level security;
+
+-- A game's chat is open to whoever may see the game: its players, and
+-- spectators of public games (the game table's own policy decides).
+create policy "readers of a game read its chat"
+  on public.game_messages for select to authenticated
+  using (exists (select 1 from public.online_games g where g.id = game_id));
+
+create policy "users post game messages as themselves"
+  on public.game_messages for insert to authenticated
+  with check (
+    user_id = (select auth.uid())
+    and exists (select 1 from public.online_games g where g.id = game_id)
+  );
+
+revoke all on table public.game_messages from anon, authenticated;
+grant select on table public.game_messages to authenticated;
+grant insert (game_id, user_id, username, content) on table public.game_messages to authenticated;
+grant all on table public.game_messages to service_role;
