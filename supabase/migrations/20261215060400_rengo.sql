@@ -1,16 +1,6 @@
 -- Rengo: rooms of four seats (two per colour) filled by the host from join
 -- requests; a full room starts one online game with four players.
 
-create or replace function public.seats_are_distinct(a uuid, b uuid, c uuid, d uuid)
-returns boolean
-language sql
-immutable
-set search_path = public
-as $$
-  select cardinality(array_remove(array[a, b, c, d], null))
-         = (select count(distinct s) from unnest(array[a, b, c, d]) s where s is not null)
-$$;
-
 create table public.rengo_rooms (
   id              uuid primary key default gen_random_uuid(),
   host_id         uuid not null references auth.users (id) on delete cascade,
@@ -34,8 +24,10 @@ create table public.rengo_rooms (
     and (white1_user_id is null) = (white1_username is null)
     and (black2_user_id is null) = (black2_username is null)
     and (white2_user_id is null) = (white2_username is null)),
-  constraint rengo_rooms_one_seat_per_user
-    check (public.seats_are_distinct(black1_user_id, white1_user_id, black2_user_id, white2_user_id))
+  constraint rengo_rooms_one_seat_per_user check (
+    (black1_user_id <> white1_user_id) is not false and (black1_user_id <> black2_user_id) is not false
+    and (black1_user_id <> white2_user_id) is not false and (white1_user_id <> black2_user_id) is not false
+    and (white1_user_id <> white2_user_id) is not false and (black2_user_id <> white2_user_id) is not false)
 );
 
 create index rengo_rooms_listed_idx on public.rengo_rooms (created_at desc) where status <> 'cancelled';
