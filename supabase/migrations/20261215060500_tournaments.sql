@@ -28,7 +28,7 @@ create table public.tournament_participants (
   seed_rating   integer not null default 1500,
   created_at    timestamptz not null default now(),
   constraint tournament_participants_kind check (
-    (is_ai and user_id is null and ai_level between 1 and 9)
+    (is_ai and user_id is null and ai_level is not null and ai_level between 1 and 9)
     or (not is_ai and user_id is not null and ai_level is null)),
   -- A person takes part once (computer participants have no user id).
   constraint tournament_participants_once unique (tournament_id, user_id)
@@ -52,7 +52,8 @@ create table public.tournament_pairings (
   constraint tournament_pairings_board unique (tournament_id, round_no, board_no),
   constraint tournament_pairings_two_sides check (participant1_id <> participant2_id),
   constraint tournament_pairings_winner check (
-    winner_participant_id is null or winner_participant_id in (participant1_id, participant2_id)),
+    winner_participant_id is null or winner_participant_id = participant1_id
+    or (participant2_id is not null and winner_participant_id = participant2_id)),
   constraint tournament_pairings_finished check ((status = 'finished') = (winner_participant_id is not null))
 );
 
