@@ -13,7 +13,7 @@ import { ChangeListener } from './realtime/capture.js';
 import { RealtimeService } from './realtime/realtime.js';
 import { restError } from './rest/errors.js';
 import { RestService } from './rest/rest.js';
-import { installSupportObjects, syncCaptureTriggers } from './setup.js';
+import { cryptoSchema, installSupportObjects, syncCaptureTriggers } from './setup.js';
 
 function sameSecret(given, expected) {
   const a = Buffer.from(String(given));
@@ -42,6 +42,7 @@ export class LocalBackend {
 
   async start() {
     await installSupportObjects(this.database.admin);
+    this.auth.setCryptoSchema(await cryptoSchema(this.database.admin));
     await this.syncSchema();
     await this.changes.start();
     await new Promise((resolve, reject) => {

@@ -73,6 +73,17 @@ $fn$;
 REVOKE ALL ON FUNCTION local_backend.capture_change() FROM PUBLIC;
 `;
 
+// The schema holding pgcrypto (extensions on Supabase), quoted for SQL.
+export async function cryptoSchema(pool) {
+  const lookup = "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pgcrypto'";
+  let { rows } = await pool.query(lookup);
+  if (rows.length === 0) {
+    await pool.query('CREATE EXTENSION IF NOT EXISTS pgcrypto');
+    ({ rows } = await pool.query(lookup));
+  }
+  return quoteIdent(rows[0].nspname);
+}
+
 export const CAPTURE_TRIGGER = 'local_backend_capture';
 
 export async function installSupportObjects(pool) {

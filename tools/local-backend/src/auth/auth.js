@@ -92,6 +92,12 @@ export class AuthService {
   constructor(config, database) {
     this.config = config;
     this.pool = database.admin;
+    this.pgcrypto = null;
+  }
+
+  // Where pgcrypto lives; passwords are bcrypt hashes made by its crypt().
+  setCryptoSchema(schema) {
+    this.pgcrypto = schema;
   }
 
   async handle(req, res, path, url) {
@@ -157,7 +163,7 @@ export class AuthService {
         return userJson(await this.userById(client, existing.id));
       }
       const metadata = confirm ? data : { ...data, email_verified: true };
-      const { rows: [{ hash }] } = await client.query("SELECT crypt($1, gen_salt('bf', 10)) AS hash", [password]);
+      const { rows: [{ hash }] } = await client.query(`SELECT ${this.pgcrypto}.crypt($1, ${this.pgcrypto}.gen_salt('bf', 10)) AS hash`, [password]);
       let id;
       try {
         await client.query('SET LOCAL ROLE supabase_auth_admin');
@@ -205,7 +211,7 @@ export class AuthService {
       const user = email ? await this.userByEmail(client, email) : null;
       if (!user || !user.encrypted_password || password === '') throw authErrors.invalidCredentials();
       const { rows: [{ matches }] } = await client.query(
-        'SELECT crypt($1, $2) = $2 AS matches', [password, user.encrypted_password]);
+        `SELECT ${this.pgcrypto}.crypt($1, $2) = $2 AS matches`, [password, user.encrypted_password]);
       if (!(matches === true || matches === 't')) throw authErrors.invalidCredentials();
       if (!user.email_confirmed_at) throw authErrors.emailNotConfirmed();
       return this.openSession(client, user.id);
@@ -335,7 +341,8 @@ export class AuthService {
     return inTransaction(this.pool, async (client) => {
       if (body.password !== undefined) {
         await client.query(
-          "UPDATE auth.users SET encrypted_password = crypt($2, gen_salt('bf', 10)), updated_at = now() WHERE id = $1",
+          `UPDATE auth.users SET encrypted_password = ${this.pgcrypto}.crypt($2, ${this.pgcrypto}.gen_salt('bf', 10)),
+                  updated_at = now() WHERE id = $1`,
           [user.id, body.password]);
       }
       if (data) {

@@ -218,6 +218,18 @@ export class RealtimeService {
     channel.presenceEnabled = presence.enabled !== false;
     channel.presenceKey = typeof presence.key === 'string' && presence.key !== '' ? presence.key : crypto.randomUUID();
 
+    // The subscription is live before the reply, so that a client writing
+    // right after SUBSCRIBED cannot miss its own change.
+    let subscription = null;
+    if (echoed.length > 0) {
+      try {
+        channel.bindings = await Promise.all(echoed.map((entry) => this.binding(entry)));
+        channel.subscribed = true;
+        subscription = { status: 'ok', message: 'Subscribed to PostgreSQL' };
+      } catch (error) {
+        subscription = { status: 'error', message: error.message };
+      }
+    }
     connection.channels.set(topic, channel);
     if (!this.topics.has(topic)) this.topics.set(topic, new Set());
     this.topics.get(topic).add(channel);
@@ -225,15 +237,7 @@ export class RealtimeService {
 
     connection.reply(message, 'ok', { postgres_changes: echoed });
     if (channel.presenceEnabled) channel.push('presence_state', this.presenceState(topic));
-    if (echoed.length > 0) {
-      try {
-        channel.bindings = await Promise.all(echoed.map((entry) => this.binding(entry)));
-        channel.subscribed = true;
-        channel.push('system', { extension: 'postgres_changes', status: 'ok', message: 'Subscribed to PostgreSQL', channel: channel.name });
-      } catch (error) {
-        channel.push('system', { extension: 'postgres_changes', status: 'error', message: error.message, channel: channel.name });
-      }
-    }
+    if (subscription) channel.push('system', { extension: 'postgres_changes', ...subscription, channel: channel.name });
   }
 
   async binding(entry) {
