@@ -192,7 +192,7 @@ create policy "users invite others to two-player games"
     and not is_rengo
     and (simul_session_id is null
          or exists (select 1 from public.simul_sessions s
-                    where s.id = simul_session_id and s.host_id = (select auth.uid())))
+                    where s.id = online_games.simul_session_id and s.host_id = (select auth.uid())))
   );
 
 create policy "players update their games"

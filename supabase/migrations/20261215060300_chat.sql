@@ -42,13 +42,13 @@ alter table public.game_messages enable row level security;
 -- spectators of public games (the game table's own policy decides).
 create policy "readers of a game read its chat"
   on public.game_messages for select to authenticated
-  using (exists (select 1 from public.online_games g where g.id = game_id));
+  using (exists (select 1 from public.online_games g where g.id = game_messages.game_id));
 
 create policy "users post game messages as themselves"
   on public.game_messages for insert to authenticated
   with check (
     user_id = (select auth.uid())
-    and exists (select 1 from public.online_games g where g.id = game_id)
+    and exists (select 1 from public.online_games g where g.id = game_messages.game_id)
   );
 
 revoke all on table public.game_messages from anon, authenticated;

@@ -179,7 +179,7 @@ create policy "requesters and the room's host read requests"
   using (
     user_id = (select auth.uid())
     or exists (select 1 from public.rengo_rooms r
-               where r.id = room_id and r.host_id = (select auth.uid()))
+               where r.id = rengo_join_requests.room_id and r.host_id = (select auth.uid()))
   );
 
 create policy "users ask to join forming rooms as themselves"
@@ -188,7 +188,7 @@ create policy "users ask to join forming rooms as themselves"
     user_id = (select auth.uid())
     and status = 'pending'
     and exists (select 1 from public.rengo_rooms r
-                where r.id = room_id and r.status = 'forming'
+                where r.id = rengo_join_requests.room_id and r.status = 'forming'
                   and r.host_id <> (select auth.uid())
                   and (select auth.uid()) <> all (array_remove(
                         array[r.black1_user_id, r.white1_user_id, r.black2_user_id, r.white2_user_id], null)))
@@ -197,9 +197,9 @@ create policy "users ask to join forming rooms as themselves"
 create policy "only the room's host answers requests"
   on public.rengo_join_requests for update to authenticated
   using (exists (select 1 from public.rengo_rooms r
-                 where r.id = room_id and r.host_id = (select auth.uid())))
+                 where r.id = rengo_join_requests.room_id and r.host_id = (select auth.uid())))
   with check (exists (select 1 from public.rengo_rooms r
-                      where r.id = room_id and r.host_id = (select auth.uid())));
+                      where r.id = rengo_join_requests.room_id and r.host_id = (select auth.uid())));
 
 -- The rengo game itself: created by the host of a forming room, with exactly
 -- the room's four seats.
@@ -212,8 +212,10 @@ create policy "hosts start the rengo game of their room"
     and simul_session_id is null
     and exists (select 1 from public.rengo_rooms r
                 where r.host_id = (select auth.uid()) and r.status = 'forming'
-                  and r.black1_user_id = black_user_id and r.white1_user_id = white_user_id
-                  and r.black2_user_id = black2_user_id and r.white2_user_id = white2_user_id)
+                  and r.black1_user_id = online_games.black_user_id
+                  and r.white1_user_id = online_games.white_user_id
+                  and r.black2_user_id = online_games.black2_user_id
+                  and r.white2_user_id = online_games.white2_user_id)
   );
 
 revoke all on table public.rengo_rooms from anon, authenticated;

@@ -108,18 +108,18 @@ create policy "participants join while the tournament takes entries"
   on public.tournament_participants for insert to authenticated
   with check (
     exists (select 1 from public.tournaments t
-            where t.id = tournament_id and t.status = 'joining'
-              and ((not is_ai and user_id = (select auth.uid()))
-                   or (is_ai and t.organizer_id = (select auth.uid()))))
+            where t.id = tournament_participants.tournament_id and t.status = 'joining'
+              and ((not tournament_participants.is_ai and tournament_participants.user_id = (select auth.uid()))
+                   or (tournament_participants.is_ai and t.organizer_id = (select auth.uid()))))
   );
 
 create policy "own entries and the organizer's computer entries leave while joining"
   on public.tournament_participants for delete to authenticated
   using (
     exists (select 1 from public.tournaments t
-            where t.id = tournament_id and t.status = 'joining'
-              and (user_id = (select auth.uid())
-                   or (is_ai and t.organizer_id = (select auth.uid()))))
+            where t.id = tournament_participants.tournament_id and t.status = 'joining'
+              and (tournament_participants.user_id = (select auth.uid())
+                   or (tournament_participants.is_ai and t.organizer_id = (select auth.uid()))))
   );
 
 create policy "signed-in users read pairings"
