@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "errors.h"
 #include "go_rules.h"
@@ -98,6 +99,14 @@ void GoGame::endWithResult(GameEndReason reason, std::optional<StoneColor> winne
     _endReason = reason;
     _winner = winner;
     _margin = margin;
+}
+
+void GoGame::setBoard(const GoBoard& board) {
+    if (board.size() != _boardSize) {
+        throw std::invalid_argument("Tahta boyutu oyunun boyutuyla aynı olmalı: " +
+                                    std::to_string(board.size()));
+    }
+    _board = board;
 }
 
 bool GoGame::canPlay(int x, int y) const {

@@ -59,6 +59,15 @@ public:
     void endWithResult(GameEndReason reason, std::optional<StoneColor> winner,
                        std::optional<double> margin = std::nullopt);
 
+    // Direct edits of the position for callers that change it outside the move rules: the
+    // card variant and its state document. None of them records a move or ends the game.
+    // Throws std::invalid_argument for a board of another size.
+    void setBoard(const GoBoard& board);
+    void setCurrentPlayer(StoneColor color) { _currentPlayer = color; }
+    void setCaptures(StoneColor color, int count) { _captures[static_cast<int>(color)] = count; }
+    void setKoPoint(std::optional<int> koPoint) { _koPoint = koPoint; }
+    void setConsecutivePasses(int count) { _consecutivePasses = count; }
+
     bool canPlay(int x, int y) const;
     // The position after the first n moves; the handicap position for n ≤ 0.
     GoBoard boardAtMove(int n) const;
