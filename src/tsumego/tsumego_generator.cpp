@@ -168,10 +168,16 @@ std::optional<TsumegoProblem> TsumegoGenerator::_tryLadder(Random& random) {
     GoBoard board(kLadderBoardSize);
     const Point white{a + 3, b + 3};
     board.setAt(white.x, white.y, StoneColor::white);
-    const Point beside = h ? Point{a + 2, b + 3} : Point{a + 4, b + 3};
-    const Point aboveOrBelow = v ? Point{a + 3, b + 4} : Point{a + 3, b + 2};
-    board.setAt(beside.x, beside.y, StoneColor::black);
-    board.setAt(aboveOrBelow.x, aboveOrBelow.y, StoneColor::black);
+    const int side = h ? -1 : 1;
+    const int vertical = v ? 1 : -1;
+    const Point beside{white.x + side, white.y};
+    const Point aboveOrBelow{white.x, white.y + vertical};
+    // With only the two stones above, White's escape always reaches three liberties and no
+    // ladder exists. This third stone, diagonal to W next to the second one, shapes the
+    // classic ladder start: Black's atari on the far side leaves White two liberties after
+    // every escape.
+    const Point diagonal{white.x - side, white.y + vertical};
+    for (const Point& p : {beside, aboveOrBelow, diagonal}) board.setAt(p.x, p.y, StoneColor::black);
     if (board.groupAt(white.x, white.y).libertyCount() != 2) return std::nullopt;
 
     const auto solution = _solveLadder(board, board.indexOf(white.x, white.y), kLadderSearchDepth);
@@ -186,7 +192,7 @@ std::optional<TsumegoProblem> TsumegoGenerator::_tryLadder(Random& random) {
         "kendi hamlenizi bulun.";
     problem.boardSize = kLadderBoardSize;
     problem.toPlay = StoneColor::black;
-    problem.blackStones = {beside, aboveOrBelow};
+    problem.blackStones = {beside, aboveOrBelow, diagonal};
     problem.whiteStones = {white};
     problem.difficulty = solution->size() <= 6 ? TsumegoDifficulty::easy : TsumegoDifficulty::medium;
     problem.category = TsumegoCategory::ladder;
