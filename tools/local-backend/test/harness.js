@@ -107,6 +107,9 @@ export async function signedInClient(env, { username, email = uniqueEmail(userna
   const client = env.client({ vsn });
   const { data, error } = await client.auth.signUp({ email, password, options: { data: username ? { username } : {} } });
   if (error) throw error;
+  // supabase-js hands the new token to realtime asynchronously; a channel
+  // joined before that would join as anon.
+  await client.realtime.setAuth(data.session.access_token);
   return { client, user: data.user, session: data.session, email, password };
 }
 

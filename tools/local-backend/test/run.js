@@ -35,8 +35,12 @@ function stopOwnCluster() {
   ownCluster = null;
 }
 
-const files = fs.readdirSync(here).filter((name) => name.endsWith('.test.js')).map((name) => path.join(here, name));
-const child = spawn(process.execPath, ['--test', '--test-concurrency=1', ...process.argv.slice(2), ...files], { stdio: 'inherit' });
+// Arguments ending in .test.js pick test files; others go to node --test.
+const chosen = process.argv.slice(2).filter((arg) => arg.endsWith('.test.js'));
+const flags = process.argv.slice(2).filter((arg) => !arg.endsWith('.test.js'));
+const files = chosen.length > 0 ? chosen
+  : fs.readdirSync(here).filter((name) => name.endsWith('.test.js')).map((name) => path.join(here, name));
+const child = spawn(process.execPath, ['--test', '--test-concurrency=1', ...flags, ...files], { stdio: 'inherit' });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => child.kill(signal));
 child.on('exit', (code, signal) => {
   stopOwnCluster();

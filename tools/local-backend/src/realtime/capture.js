@@ -32,7 +32,8 @@ export class ChangeListener {
     client.on('notification', (message) => {
       if (message.channel !== CHANNEL) return;
       const id = message.payload;
-      this.queue = this.queue.then(() => this.deliver(id));
+      const notifiedAt = Date.now();
+      this.queue = this.queue.then(() => this.deliver(id, notifiedAt));
     });
     client.on('error', (error) => {
       this.config.log(`realtime: change listener lost its connection: ${error.message}`);
@@ -52,7 +53,7 @@ export class ChangeListener {
     }, 1000).unref();
   }
 
-  async deliver(id) {
+  async deliver(id, notifiedAt) {
     try {
       const { rows } = await this.pool.query(
         `SELECT schema_name, table_name, change_type, record::text AS record, old_record::text AS old_record,
@@ -67,6 +68,7 @@ export class ChangeListener {
         record: row.record === null ? null : JSON.parse(row.record),
         oldRecord: row.old_record === null ? null : JSON.parse(row.old_record),
         commitTimestamp: row.commit_timestamp,
+        notifiedAt,
       });
     } catch (error) {
       this.config.log(`realtime: delivering change ${id} failed: ${error.message}`);

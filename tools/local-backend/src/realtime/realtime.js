@@ -45,6 +45,7 @@ class Channel {
     this.presenceKey = '';
     this.meta = null;
     this.expiryTimer = null;
+    this.joinedAt = 0;
   }
 
   push(event, payload, { ref = null, fanOut = false } = {}) {
@@ -212,6 +213,7 @@ export class RealtimeService {
     const config = payload.config ?? {};
     const channel = new Channel(connection, topic, message.joinRef ?? message.ref, claims);
     channel.token = payload.access_token ?? null;
+    channel.joinedAt = Date.now();
     const requested = Array.isArray(config.postgres_changes) ? config.postgres_changes : [];
     const echoed = requested.map((entry) => ({ ...entry, id: bindingId(entry) }));
     const presence = config.presence ?? {};
@@ -369,7 +371,8 @@ export class RealtimeService {
     const visibility = new Map();
     for (const connection of this.connections) {
       for (const channel of connection.channels.values()) {
-        if (!channel.subscribed) continue;
+        // Changes committed before the channel joined are not its business.
+        if (!channel.subscribed || channel.joinedAt > change.notifiedAt) continue;
         const ids = channel.bindings.filter(matched(record)).map((b) => b.id);
         if (ids.length === 0) continue;
         const identity = JSON.stringify(channel.claims);
