@@ -32,6 +32,7 @@ inline std::string sgfTreeText(const SgfNode& root) {
         out += ';';
         for (const auto& [key, values] : item.node->properties) {
             out += key;
+            if (values.empty()) out += ' ';  // keeps the next key from joining this one
             for (const std::string& value : values) {
                 out += '[';
                 for (char c : value) {
