@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "ai/heuristic_ai.h"
+#include "core/go_rules.h"
+#include "game_diagram.h"
+
+namespace kestrin {
+namespace {
+
+using testing::boardFromDiagram;
+using testing::gameFromDiagram;
+using Node = HeuristicAi::_MctsNode;
+using Candidate = HeuristicAi::_MctsCandidate;
+
+constexpr StoneColor kBlack = StoneColor::black;
+constexpr StoneColor kWhite = StoneColor::white;
+
+TEST(CandidateCount, FollowsTheLevelFractionWithinFourAndTwentyEight) {
+    struct Case {
+        int level;
+        int legal;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 81, 13}, {1, 169, 26}, {1, 361, 28}, {2, 81, 18}, {2, 169, 28}, {3, 81, 27},
+        {4, 81, 28}, {9, 81, 28},  {9, 361, 28}, {1, 30, 5},  {9, 30, 28},  {1, 10, 4},
+        {3, 10, 4},  {4, 10, 5},   {9, 10, 10},  {1, 3, 3},   {9, 2, 2},    {5, 0, 0},
+        {0, 81, 13}, {-4, 81, 13}, {12, 81, 28}, {12, 20, 20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeuristicAi(c.level)._candidateCountForLevel(c.legal), c.expected)
+            << "level " << c.level << ", " << c.legal << " legal moves";
+    }
+}
+
+TEST(EmptyFraction, IsTheShareOfEmptyPoints) {
+    EXPECT_DOUBLE_EQ(HeuristicAi::_emptyFraction(GoBoard(9)), 1.0);
+    EXPECT_DOUBLE_EQ(HeuristicAi::_emptyFraction(boardFromDiagram({"XXXXX", "X.X.X", "XXXXX",
+                                                                   "X.X.X", "XXXXO"})),
+                     4.0 / 25);
+}
+
+TEST(MctsNode, CandidatesAreTheBestMovesByHeuristicWithSoftmaxPriorsThenThePass) {
+    const GoBoard board = boardFromDiagram(
+        {".........", "....X....", "...XOX...", ".........", ".........", ".........",
+         ".........", ".........", "........."});
+    const HeuristicAi ai(1);
+    Node node{board, kBlack, std::nullopt, std::nullopt};
+    const std::vector<Candidate>& list = node.ensureCandidatesComputed(ai);
+
+    const int legal = static_cast<int>(GoRules::legalMoves(board, kBlack).size());  // 77
+    const int kept = ai._candidateCountForLevel(legal);
+    ASSERT_EQ(static_cast<int>(list.size()), kept + 1);
+    EXPECT_FALSE(list.back().move.has_value());
+    EXPECT_NEAR(list.back().prior, 0.02 / 1.02, 1e-12);
+
+    std::vector<double> scores;
+    for (int i = 0; i < kept; ++i) {
+        const Point p = *list[i].move;
+        scores.push_back(HeuristicAi::_quickHeuristic(board, p.x, p.y, kBlack));
+        EXPECT_EQ(list[i].visits, 0);
+        EXPECT_FALSE(list[i].child);
+    }
+    EXPECT_EQ(*list.front().move, (Point{4, 3}));  // the capture
+    EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+    double weightSum = 0;
+    for (double s : scores) weightSum += std::exp((s - scores.front()) * 0.5);
+    double priorSum = 0;
+    for (int i = 0; i < kept; ++i) {
+        EXPECT_NEAR(list[i].prior, std::exp((scores[i] - scores.front()) * 0.5) / weightSum / 1.02,
+                    1e-12);
+        priorSum += list[i].prior;
+    }
+    EXPECT_NEAR(priorSum + list.back().prior, 1.0, 1e-12);
+
+    // Computed once: a second call returns the same list.
+    EXPECT_EQ(&node.ensureCandidatesComputed(ai), &list);
+}
+
+TEST(MctsNode, WithoutLegalMovesThePassIsTheOnlyCandidate) {
+    Node node{boardFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", "XXXXX"}), kWhite,
+              std::nullopt, std::nullopt};
+    const std::vector<Candidate>& list = node.ensureCandidatesComputed(HeuristicAi(5));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].move.has_value());
+    EXPECT_DOUBLE_EQ(list[0].prior, 1.0);
+}
+
+TEST(MctsNode, TheKoPointIsNoCandidate) {
+    // White just took at (1,1); black may not retake at once.
+    const GoBoard board = boardFromDiagram({".OX..", "O.OX.", ".OX..", ".....", "....."});
+    Node node{board, kBlack, board.indexOf(1, 1), std::nullopt};
+    for (const Candidate& c : node.ensureCandidatesComputed(HeuristicAi(9))) {
+        if (c.move) {
+            EXPECT_NE(*c.move, (Point{1, 1}));
+        }
+    }
+    Node free{board, kBlack, std::nullopt, std::nullopt};
+    const std::vector<Candidate>& list = free.ensureCandidatesComputed(HeuristicAi(9));
+    EXPECT_EQ(*list.front().move, (Point{1, 1}));
+}
+
+TEST(SelectChild, PuctPicksTheFirstHighestScoreForTheSideToMove) {
+    auto nodeWith = [](StoneColor toPlay, std::vector<std::tuple<double, int, double>> stats) {
+        Node node{GoBoard(5), toPlay, std::nullopt, std::vector<Candidate>{}};
+        for (auto [prior, visits, valueSum] : stats) {
+            Candidate c;
+            c.move = Point{static_cast<int>(node.candidates->size()), 0};
+            c.prior = prior;
+            c.visits = visits;
+            c.valueSum = valueSum;
+            node.candidates->push_back(std::move(c));
+        }
+        return node;
+    };
+    auto selectedIndex = [](Node& node) {
+        return &HeuristicAi::_selectChild(node) - node.candidates->data();
+    };
+
+    // Unvisited, equal priors: the first.
+    Node fresh = nodeWith(kBlack, {{0.5, 0, 0}, {0.5, 0, 0}});
+    EXPECT_EQ(selectedIndex(fresh), 0);
+
+    // T = 3, √4 = 2. Black: A = 3 + 0.5·1.4·2/3 ≈ 3.47, B = 10 + 0.5·1.4·2/2 = 10.7.
+    Node black = nodeWith(kBlack, {{0.5, 2, 6.0}, {0.5, 1, 10.0}});
+    EXPECT_EQ(selectedIndex(black), 1);
+    // White maximises the negated margin: A = −3 + 0.47 beats B = −10 + 0.7.
+    Node white = nodeWith(kWhite, {{0.5, 2, 6.0}, {0.5, 1, 10.0}});
+    EXPECT_EQ(selectedIndex(white), 0);
+
+    // Exploration is unscaled points: an unvisited move with prior 0.9 scores 0.9·1.4·2 = 2.52
+    // and beats a visited one worth 2.5, but not one worth 2.6.
+    Node explore = nodeWith(kBlack, {{0.05, 3, 7.5 - 0.05 * 1.4 * 2 / 4 * 3}, {0.9, 0, 0}});
+    EXPECT_EQ(selectedIndex(explore), 1);
+    Node exploit = nodeWith(kBlack, {{0.05, 3, 3 * (2.6 - 0.05 * 1.4 * 2 / 4)}, {0.9, 0, 0}});
+    EXPECT_EQ(selectedIndex(exploit), 0);
+}
+
+TEST(ExpandChild, MovesApplyTheRulesAndPassesKeepTheBoard) {
+    const GoBoard board = boardFromDiagram({".XO..", "XO.O.", ".XO..", ".....", "....."});
+    Node node{board, kBlack, std::nullopt, std::nullopt};
+    Candidate take;
+    take.move = Point{2, 1};  // captures (1,1): a ko
+    const Node& child = HeuristicAi::_expandChild(node, take);
+    EXPECT_EQ(take.child.get(), &child);
+    EXPECT_EQ(child.board, GoRules::applyMove(board, 2, 1, kBlack).board);
+    EXPECT_EQ(child.toPlay, kWhite);
+    EXPECT_EQ(child.koPoint, board.indexOf(1, 1));
+    EXPECT_FALSE(child.candidates.has_value());
+
+    Node koNode{board, kBlack, 7, std::nullopt};
+    Candidate pass;
+    const Node& passed = HeuristicAi::_expandChild(koNode, pass);
+    EXPECT_EQ(passed.board, board);
+    EXPECT_EQ(passed.toPlay, kWhite);
+    EXPECT_FALSE(passed.koPoint.has_value());
+}
+
+int nodeCount(const Node& node) {
+    int count = 1;
+    if (node.candidates) {
+        for (const Candidate& c : *node.candidates) {
+            if (c.child) count += nodeCount(*c.child);
+        }
+    }
+    return count;
+}
+
+TEST(RunMctsIteration, EachIterationAddsOneNodeAndOneVisitAlongItsPath) {
+    HeuristicAi ai(2, 5);
+    Node root{GoBoard(7), kBlack, std::nullopt, std::nullopt};
+    double marginSum = 0;
+    for (int i = 1; i <= 40; ++i) {
+        marginSum += ai._runMctsIteration(root, ai._playoutTurnLimit(7), 0.5);
+        EXPECT_EQ(nodeCount(root), i + 1);
+    }
+    int visits = 0;
+    double valueSum = 0;
+    for (const Candidate& c : *root.candidates) {
+        visits += c.visits;
+        valueSum += c.valueSum;
+        // A child's candidates saw every visit but the one that created it.
+        if (c.child && c.child->candidates) {
+            int childVisits = 0;
+            for (const Candidate& grandchild : *c.child->candidates) childVisits += grandchild.visits;
+            EXPECT_EQ(childVisits, c.visits - 1);
+        }
+    }
+    EXPECT_EQ(visits, 40);
+    EXPECT_NEAR(valueSum, marginSum, 1e-9);
+}
+
+TEST(ChooseMove, PassesAtOnceWithoutALegalMove) {
+    const GoGame game = gameFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", "XXXXX"}, kWhite);
+    EXPECT_TRUE(HeuristicAi(9).chooseMove(game, kWhite).isPass());
+}
+
+TEST(ChooseMove, NeverPassesWhileAFifthOfTheBoardIsEmpty) {
+    // Exactly 20 % empty: filling an eye is terrible, but passing is not allowed.
+    const GoGame game = gameFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", ".XXXX"}, kBlack);
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        const AiMove move = HeuristicAi(3, seed).chooseMove(game, kBlack);
+        ASSERT_FALSE(move.isPass());
+        EXPECT_TRUE(game.canPlay(*move.x, *move.y));
+    }
+}
+
+TEST(ChooseMove, ReturnsLegalMovesThroughoutSelfPlay) {
+    GoGame game(7, 7.5);
+    const HeuristicAi black(1, 8), white(2, 9);
+    while (!game.isOver() && game.moves().size() < 120) {
+        const HeuristicAi& player = game.currentPlayer() == kBlack ? black : white;
+        const AiMove move = player.chooseMove(game, game.currentPlayer());
+        if (move.isPass()) {
+            EXPECT_TRUE(HeuristicAi::_emptyFraction(game.board()) < 0.2 ||
+                        GoRules::legalMoves(game.board(), game.currentPlayer(), game.koPoint())
+                            .empty());
+            game.pass();
+        } else {
+            ASSERT_TRUE(game.canPlay(*move.x, *move.y)) << *move.x << "," << *move.y;
+            game.playMove(*move.x, *move.y);
+        }
+    }
+}
+
+TEST(ChooseMove, CapturesALargeGroupInAtariAtTheTopLevel) {
+    const GoGame game = gameFromDiagram(
+        {".........", ".........", "..XXXX...", "..OOOOX..", "..XXXX...", ".........",
+         ".........", ".........", "........."},
+        kBlack);
+    for (std::uint64_t seed : {11u, 22u, 33u}) {
+        EXPECT_EQ(HeuristicAi(9, seed).chooseMove(game, kBlack), (AiMove{1, 3}))
+            << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
