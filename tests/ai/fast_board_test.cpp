@@ -48,7 +48,7 @@ void expectSameAnswers(const FastBoard& fast, const GoBoard& board, std::optiona
     const int size = board.size();
     for (int index = 0; index < board.totalPoints(); ++index) {
         const int x = index % size, y = index / size;
-        SCOPED_TRACE(testing::Message() << "point " << index);
+        SCOPED_TRACE(::testing::Message() << "point " << index);
         if (board.atIndex(index) != StoneColor::empty) {
             const GroupInfo group = board.groupAt(x, y);
             ASSERT_EQ(fast.chainSize(index), group.stones.size());
@@ -75,7 +75,7 @@ TEST(FastBoard, EveryQueryMatchesTheRulesEngineOnRandomGames) {
     AiRandom random(20260415);
     for (int size : {1, 2, 3, 5, 9, 13, 19, 25}) {
         for (int game = 0; game < 12; ++game) {
-            SCOPED_TRACE(testing::Message() << "size " << size << " game " << game);
+            SCOPED_TRACE(::testing::Message() << "size " << size << " game " << game);
             const int length = static_cast<int>(random() % (size * size * 2 + 1));
             const RandomPosition position = randomPosition(size, length, random);
             expectSameAnswers(FastBoard(position.board), position.board, position.koPoint);
@@ -89,7 +89,7 @@ TEST(FastBoard, PlayingMatchesApplyMoveAndKeepsEveryAnswerExact) {
     AiRandom random(77);
     for (int size : {2, 4, 7, 9, 13}) {
         for (int game = 0; game < 4; ++game) {
-            SCOPED_TRACE(testing::Message() << "size " << size << " game " << game);
+            SCOPED_TRACE(::testing::Message() << "size " << size << " game " << game);
             GoBoard board(size);
             FastBoard fast(board);
             StoneColor side = StoneColor::black;
