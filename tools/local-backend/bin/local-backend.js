@@ -2,6 +2,7 @@
 // Command line of the local backend emulator.
 //
 //   local-backend.js run   --database-url URL --state-dir DIR [--port N] [--host H] [--confirm-email]
+//                          [--tls-cert PEM --tls-key PEM [--public-host NAME]]
 //   local-backend.js start (same options)   runs it in the background, returns once it answers
 //   local-backend.js stop  --state-dir DIR  stops the one started there
 //
@@ -15,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { generateSecrets, makeAnonKey } from '../src/config.js';
 import { startLocalBackend } from '../src/server.js';
 
-const USAGE = fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n').slice(3, 7)
+const USAGE = fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n').slice(3, 8)
   .map((line) => line.replace(/^\/\/ ?/, '')).join('\n');
 
 function parseArguments(argv) {
@@ -32,10 +33,14 @@ function parseArguments(argv) {
     else if (flag === '--port') options.port = Number(value());
     else if (flag === '--host') options.host = value();
     else if (flag === '--confirm-email') options.confirmEmail = true;
+    else if (flag === '--tls-cert') options.tlsCert = path.resolve(value());
+    else if (flag === '--tls-key') options.tlsKey = path.resolve(value());
+    else if (flag === '--public-host') options.publicHost = value();
     else throw new Error(`unknown option ${flag}`);
   }
   if (!['run', 'start', 'stop'].includes(command) || !options.stateDir) throw new Error(USAGE);
   if (command !== 'stop' && !options.databaseUrl) throw new Error('--database-url is required');
+  if (Boolean(options.tlsCert) !== Boolean(options.tlsKey)) throw new Error('--tls-cert and --tls-key go together');
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535) throw new Error('--port must be a port number');
   return options;
 }
@@ -61,6 +66,8 @@ async function run(options) {
     port: options.port,
     host: options.host,
     confirmEmail: options.confirmEmail,
+    publicHost: options.publicHost,
+    tls: options.tlsCert ? { cert: fs.readFileSync(options.tlsCert), key: fs.readFileSync(options.tlsKey) } : null,
     log: (line) => console.error(`local-backend: ${line}`),
   });
   const state = {

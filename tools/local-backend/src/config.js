@@ -36,6 +36,10 @@ export function resolveConfig(options) {
   if (options.jwtSecret.length < 32) throw new Error('local-backend: the JWT secret must have at least 32 characters');
   return {
     host: options.host ?? '127.0.0.1',
+    // Name used in the URL the emulator reports (the TLS certificate's name).
+    publicHost: options.publicHost ?? options.host ?? '127.0.0.1',
+    // {cert, key} in PEM for https/wss, or null for plain http/ws.
+    tls: options.tls ?? null,
     port: options.port ?? 54321,
     databaseUrl: options.databaseUrl,
     // Role the REST and realtime visibility connections log in as; requests

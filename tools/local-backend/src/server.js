@@ -1,6 +1,7 @@
 // One emulator instance: an HTTP server routing /rest/v1, /auth/v1,
 // /realtime/v1 and the test controls under /_emulator/v1.
 import http from 'node:http';
+import https from 'node:https';
 import crypto from 'node:crypto';
 import { AuthService } from './auth/auth.js';
 import { renderAuthError, AuthError } from './auth/errors.js';
@@ -30,9 +31,11 @@ export class LocalBackend {
     this.auth = new AuthService(this.config, this.database);
     this.realtime = new RealtimeService(this.config, this.database, this.catalog);
     this.changes = new ChangeListener(this.config, this.database.admin, (change) => this.realtime.dispatch(change));
-    this.server = http.createServer((req, res) => {
+    const handler = (req, res) => {
       this.route(req, res).catch((error) => this.fail(req, res, error));
-    });
+    };
+    // With a certificate the services are https and wss, as hosted ones are.
+    this.server = this.config.tls ? https.createServer(this.config.tls, handler) : http.createServer(handler);
     this.server.on('upgrade', (req, socket, head) => this.upgrade(req, socket, head));
   }
 
@@ -51,7 +54,7 @@ export class LocalBackend {
     });
     const { port } = this.server.address();
     this.config.port = port;
-    this.config.publicUrl = `http://${this.config.host}:${port}`;
+    this.config.publicUrl = `${this.config.tls ? 'https' : 'http'}://${this.config.publicHost}:${port}`;
     return this;
   }
 
