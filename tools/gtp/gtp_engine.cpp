@@ -1,0 +1,423 @@
+#include "gtp_engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "core/board_constants.h"
+#include "core/errors.h"
+#include "core/go_rules.h"
+#include "core/scoring.h"
+#include "core/sgf_game_loader.h"
+#include "core/sgf_parser.h"
+#include "core/sgf_writer.h"
+
+#ifndef MORVELO_VERSION
+#define MORVELO_VERSION "0"
+#endif
+
+namespace kestrin {
+namespace {
+
+constexpr std::string_view kColumnLetters = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
+// SGF files larger than this are refused rather than read into memory.
+constexpr std::streamoff kMaxSgfFileBytes = 16 * 1024 * 1024;
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<StoneColor> parseColor(const std::string& text) {
+    const std::string word = lowercase(text);
+    if (word == "b" || word == "black") return StoneColor::black;
+    if (word == "w" || word == "white") return StoneColor::white;
+    return std::nullopt;
+}
+
+std::optional<int> parseInt(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseReal(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "12", "3.5": the shortest of one decimal.
+std::string formatPoints(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::string text = buffer;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    return text;
+}
+
+// The protocol's preprocessing: control characters other than tab and newline dropped,
+// the comment cut, tabs turned into spaces; then split on white space.
+std::vector<std::string> tokenize(std::string_view line) {
+    std::string clean;
+    for (char c : line) {
+        if (c == '#') break;
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            clean += ' ';
+        } else if (u >= 32 && u != 127) {
+            clean += c;
+        }
+    }
+    std::istringstream words(clean);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    return tokens;
+}
+
+}  // namespace
+
+GtpEngine::GtpEngine(int level, std::optional<std::uint64_t> seed)
+    : _levelValue(level), _seed(seed), _game(_boardSize, _komi) {}
+
+const std::vector<GtpEngine::Command>& GtpEngine::_commands() {
+    static const std::vector<Command> commands = {
+        {"protocol_version", &GtpEngine::_protocolVersion},
+        {"name", &GtpEngine::_name},
+        {"version", &GtpEngine::_version},
+        {"known_command", &GtpEngine::_knownCommand},
+        {"list_commands", &GtpEngine::_listCommands},
+        {"quit", &GtpEngine::_quitCommand},
+        {"boardsize", &GtpEngine::_boardsize},
+        {"clear_board", &GtpEngine::_clearBoard},
+        {"komi", &GtpEngine::_komiCommand},
+        {"play", &GtpEngine::_play},
+        {"genmove", &GtpEngine::_genmove},
+        {"undo", &GtpEngine::_undo},
+        {"showboard", &GtpEngine::_showboard},
+        {"fixed_handicap", &GtpEngine::_fixedHandicap},
+        {"final_score", &GtpEngine::_finalScore},
+        {"loadsgf", &GtpEngine::_loadsgf},
+        {"is_legal", &GtpEngine::_isLegal},
+        {"list_stones", &GtpEngine::_listStones},
+        {"captures", &GtpEngine::_capturesCommand},
+        {"printsgf", &GtpEngine::_printsgf},
+        {"morvelo-level", &GtpEngine::_level},
+    };
+    return commands;
+}
+
+std::string GtpEngine::handleLine(std::string_view line) {
+    std::vector<std::string> tokens = tokenize(line);
+    if (tokens.empty()) return {};
+    std::string id;
+    if (std::all_of(tokens[0].begin(), tokens[0].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        id = tokens[0];
+        tokens.erase(tokens.begin());
+    }
+    Reply reply{false, "unknown command"};
+    if (!tokens.empty()) {
+        const std::string name = tokens[0];
+        const Args args(tokens.begin() + 1, tokens.end());
+        const auto& commands = _commands();
+        const auto found = std::find_if(commands.begin(), commands.end(),
+                                        [&](const Command& c) { return name == c.name; });
+        if (found != commands.end()) {
+            try {
+                reply = (this->*(found->handler))(args);
+            } catch (const std::exception& error) {
+                reply = {false, error.what()};
+            }
+        }
+    } else {
+        reply = {false, "syntax error"};
+    }
+    return std::string(reply.ok ? "=" : "?") + id + (reply.text.empty() ? "" : " ") + reply.text +
+           "\n\n";
+}
+
+GtpEngine::Reply GtpEngine::_protocolVersion(const Args&) { return {true, "2"}; }
+GtpEngine::Reply GtpEngine::_name(const Args&) { return {true, "Morvelo"}; }
+GtpEngine::Reply GtpEngine::_version(const Args&) { return {true, MORVELO_VERSION}; }
+
+GtpEngine::Reply GtpEngine::_knownCommand(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const auto& commands = _commands();
+    const bool known = std::any_of(commands.begin(), commands.end(),
+                                   [&](const Command& c) { return args[0] == c.name; });
+    return {true, known ? "true" : "false"};
+}
+
+GtpEngine::Reply GtpEngine::_listCommands(const Args&) {
+    std::string text;
+    for (const Command& c : _commands()) {
+        if (!text.empty()) text += '\n';
+        text += c.name;
+    }
+    return {true, text};
+}
+
+GtpEngine::Reply GtpEngine::_quitCommand(const Args&) {
+    _quit = true;
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_boardsize(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<int> size = parseInt(args[0]);
+    if (!size) return {false, "syntax error"};
+    if (*size < 1 || *size > kMaxBoardSize) return {false, "unacceptable size"};
+    _boardSize = *size;
+    _handicap.clear();
+    _history.clear();
+    _rebuild();
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_clearBoard(const Args&) {
+    _handicap.clear();
+    _history.clear();
+    _rebuild();
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_komiCommand(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<double> komi = parseReal(args[0]);
+    if (!komi) return {false, "syntax error"};
+    _komi = *komi;
+    _rebuild();
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_play(const Args& args) {
+    if (args.size() != 2) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    bool isPass = false;
+    const std::optional<Point> point = _parseVertex(args[1], isPass);
+    if (!color || (!point && !isPass)) return {false, "syntax error"};
+    try {
+        _apply(*color, point);
+    } catch (const IllegalMoveException&) {
+        return {false, "illegal move"};
+    }
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_genmove(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    if (!color) return {false, "syntax error"};
+    GoGame position = _game;
+    if (position.currentPlayer() != *color) {
+        position.setCurrentPlayer(*color);
+        position.setKoPoint(std::nullopt);
+    }
+    const AiMove move = HeuristicAi(_levelValue, _seed).chooseMove(position, *color);
+    if (move.isPass()) {
+        _apply(*color, std::nullopt);
+        return {true, "pass"};
+    }
+    const Point point{*move.x, *move.y};
+    _apply(*color, point);
+    return {true, _vertex(point)};
+}
+
+GtpEngine::Reply GtpEngine::_undo(const Args&) {
+    if (_history.empty()) return {false, "cannot undo"};
+    _history.pop_back();
+    _rebuild();
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_showboard(const Args&) {
+    const GoBoard& board = _game.board();
+    const int n = board.size();
+    std::string letters = "  ";
+    for (int x = 0; x < n; ++x) {
+        letters += ' ';
+        letters += kColumnLetters[x];
+    }
+    std::string text = "\n" + letters + "\n";
+    for (int y = 0; y < n; ++y) {
+        char row[16];
+        std::snprintf(row, sizeof row, "%2d", n - y);
+        text += row;
+        for (int x = 0; x < n; ++x) {
+            text += ' ';
+            const StoneColor c = board.at(x, y);
+            text += c == StoneColor::black ? 'X' : c == StoneColor::white ? 'O' : '.';
+        }
+        text += ' ';
+        text += std::to_string(n - y);
+        text += '\n';
+    }
+    text += letters;
+    return {true, text};
+}
+
+GtpEngine::Reply GtpEngine::_fixedHandicap(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<int> count = parseInt(args[0]);
+    if (!count) return {false, "syntax error"};
+    if (!_history.empty() || !_handicap.empty()) return {false, "board not empty"};
+    const std::vector<Point> points = standardHandicapPoints(_boardSize, *count);
+    if (*count < 2 || *count > 9 || static_cast<int>(points.size()) != *count) {
+        return {false, "invalid number of stones"};
+    }
+    _handicap = points;
+    _rebuild();
+    std::string text;
+    for (const Point& p : points) text += (text.empty() ? "" : " ") + _vertex(p);
+    return {true, text};
+}
+
+GtpEngine::Reply GtpEngine::_finalScore(const Args&) {
+    const double margin = AreaScoring::score(_game.board(), _komi).scoreDiff;
+    if (margin == 0) return {true, "0"};
+    return {true, std::string(margin > 0 ? "B+" : "W+") + formatPoints(std::abs(margin))};
+}
+
+GtpEngine::Reply GtpEngine::_loadsgf(const Args& args) {
+    if (args.empty() || args.size() > 2) return {false, "syntax error"};
+    std::optional<int> moveNumber;
+    if (args.size() == 2) {
+        moveNumber = parseInt(args[1]);
+        if (!moveNumber) return {false, "syntax error"};
+    }
+    std::ifstream file(args[0], std::ios::binary | std::ios::ate);
+    if (!file) return {false, "cannot load file"};
+    const std::streamoff length = file.tellg();
+    if (length < 0 || length > kMaxSgfFileBytes) return {false, "cannot load file"};
+    std::string text(static_cast<size_t>(length), '\0');
+    file.seekg(0);
+    if (!file.read(text.data(), length)) return {false, "cannot load file"};
+
+    const SgfParseResult parsed = SgfParser::tryParse(text);
+    if (!parsed.ok()) return {false, "cannot load file: " + parsed.errorMessage};
+    const GoGame loaded = SgfGameLoader::loadMainLine(*parsed.root);
+
+    // "loadsgf file n" sets up the position before move n.
+    const auto& records = loaded.moves();
+    const size_t kept = moveNumber ? std::clamp<size_t>(std::max(*moveNumber - 1, 0), 0, records.size())
+                                   : records.size();
+    _boardSize = loaded.boardSize();
+    _komi = loaded.komi();
+    _handicap = loaded.handicap();
+    _history.clear();
+    for (size_t i = 0; i < kept; ++i) {
+        const MoveRecord& r = records[i];
+        _history.push_back({r.color, r.isPass() ? std::nullopt : std::optional(Point{*r.x, *r.y})});
+    }
+    _rebuild();
+    return {true, _game.currentPlayer() == StoneColor::black ? "black" : "white"};
+}
+
+GtpEngine::Reply GtpEngine::_isLegal(const Args& args) {
+    if (args.size() != 2) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    bool isPass = false;
+    const std::optional<Point> point = _parseVertex(args[1], isPass);
+    if (!color || (!point && !isPass)) return {false, "syntax error"};
+    if (isPass) return {true, "1"};
+    // The ko point binds only the side to move.
+    const std::optional<int> ko =
+        *color == _game.currentPlayer() ? _game.koPoint() : std::nullopt;
+    return {true, GoRules::isLegalMove(_game.board(), point->x, point->y, *color, ko) ? "1" : "0"};
+}
+
+GtpEngine::Reply GtpEngine::_listStones(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    if (!color) return {false, "syntax error"};
+    std::string text;
+    const GoBoard& board = _game.board();
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            if (board.at(x, y) == *color) text += (text.empty() ? "" : " ") + _vertex({x, y});
+        }
+    }
+    return {true, text};
+}
+
+GtpEngine::Reply GtpEngine::_capturesCommand(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    if (!color) return {false, "syntax error"};
+    return {true, std::to_string(_game.captures(*color))};
+}
+
+GtpEngine::Reply GtpEngine::_printsgf(const Args& args) {
+    if (args.size() > 1) return {false, "syntax error"};
+    const std::string sgf = SgfWriter::write(_game);
+    if (args.empty()) return {true, sgf};
+    std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+    if (!(file << sgf << '\n') || !file.flush()) return {false, "cannot write file"};
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_level(const Args& args) {
+    if (args.empty()) return {true, std::to_string(_levelValue)};
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::optional<int> level = parseInt(args[0]);
+    if (!level || *level < 1 || *level > 9) return {false, "level must be 1 to 9"};
+    _levelValue = *level;
+    return {true, ""};
+}
+
+void GtpEngine::_rebuild() {
+    GoGame game(_boardSize, _komi, _handicap);
+    for (const auto& [color, point] : _history) _applyTo(game, color, point);
+    _game = std::move(game);
+}
+
+void GtpEngine::_apply(StoneColor color, std::optional<Point> point) {
+    // Checked first: a refused move must leave the turn and the ko point as they were.
+    const std::optional<int> ko = color == _game.currentPlayer() ? _game.koPoint() : std::nullopt;
+    if (point && !GoRules::isLegalMove(_game.board(), point->x, point->y, color, ko)) {
+        throw IllegalMoveException("illegal move");
+    }
+    _applyTo(_game, color, point);
+    _history.push_back({color, point});
+}
+
+void GtpEngine::_applyTo(GoGame& game, StoneColor color, std::optional<Point> point) {
+    if (game.currentPlayer() != color) {
+        // A second move of one colour: the ko ban belonged to the other side.
+        game.setCurrentPlayer(color);
+        game.setKoPoint(std::nullopt);
+    }
+    if (point) {
+        game.playMove(point->x, point->y);
+    } else {
+        game.setConsecutivePasses(0);  // the controller, not the passes, ends the game
+        game.pass();
+    }
+}
+
+std::string GtpEngine::_vertex(Point p) const {
+    return std::string(1, kColumnLetters[p.x]) + std::to_string(_boardSize - p.y);
+}
+
+std::optional<Point> GtpEngine::_parseVertex(const std::string& text, bool& isPass) const {
+    isPass = lowercase(text) == "pass";
+    if (isPass || text.size() < 2) return std::nullopt;
+    const auto column = kColumnLetters.find(
+        static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+    const std::optional<int> row = parseInt(text.substr(1));
+    if (column == std::string_view::npos || !row) return std::nullopt;
+    const int x = static_cast<int>(column);
+    const int y = _boardSize - *row;
+    if (x >= _boardSize || *row < 1 || *row > _boardSize) return std::nullopt;
+    return Point{x, y};
+}
+
+}  // namespace kestrin

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ai/heuristic_ai.h"
+#include "core/go_game.h"
+
+namespace kestrin {
+
+// The computer player behind the Go Text Protocol, version 2: one command line in, one
+// response out. The controller decides when a game ends, so passes never end the game here,
+// and either colour may move at any time.
+class GtpEngine {
+public:
+    GtpEngine(int level, std::optional<std::uint64_t> seed);
+
+    // The full response to one input line ("=... \n\n" or "?... \n\n"); empty for a line
+    // that holds no command (blank or comment).
+    std::string handleLine(std::string_view line);
+    bool quitRequested() const { return _quit; }
+
+private:
+    struct Reply {
+        bool ok = true;
+        std::string text;
+    };
+    using Args = std::vector<std::string>;
+    using Handler = Reply (GtpEngine::*)(const Args&);
+    struct Command {
+        const char* name;
+        Handler handler;
+    };
+    static const std::vector<Command>& _commands();
+
+    Reply _protocolVersion(const Args&);
+    Reply _name(const Args&);
+    Reply _version(const Args&);
+    Reply _knownCommand(const Args&);
+    Reply _listCommands(const Args&);
+    Reply _quitCommand(const Args&);
+    Reply _boardsize(const Args&);
+    Reply _clearBoard(const Args&);
+    Reply _komiCommand(const Args&);
+    Reply _play(const Args&);
+    Reply _genmove(const Args&);
+    Reply _undo(const Args&);
+    Reply _showboard(const Args&);
+    Reply _fixedHandicap(const Args&);
+    Reply _finalScore(const Args&);
+    Reply _loadsgf(const Args&);
+    Reply _isLegal(const Args&);
+    Reply _listStones(const Args&);
+    Reply _capturesCommand(const Args&);
+    Reply _printsgf(const Args&);
+    Reply _level(const Args&);
+
+    // A new game of the current size, komi and handicap with the moves of `_history` replayed.
+    void _rebuild();
+    // Plays for `color` (a pass when `point` is absent) and records it. Throws
+    // IllegalMoveException for a refused point; the game is then unchanged.
+    void _apply(StoneColor color, std::optional<Point> point);
+    static void _applyTo(GoGame& game, StoneColor color, std::optional<Point> point);
+    std::string _vertex(Point p) const;
+    std::optional<Point> _parseVertex(const std::string& text, bool& isPass) const;
+
+    int _levelValue;
+    std::optional<std::uint64_t> _seed;
+    int _boardSize = 19;
+    double _komi = 7.5;
+    std::vector<Point> _handicap;
+    std::vector<std::pair<StoneColor, std::optional<Point>>> _history;
+    GoGame _game;
+    bool _quit = false;
+};
+
+}  // namespace kestrin
