@@ -276,7 +276,10 @@ GtpEngine::Reply GtpEngine::_fixedHandicap(const Args& args) {
     _handicap = points;
     _rebuild();
     std::string text;
-    for (const Point& p : points) text += (text.empty() ? "" : " ") + _vertex(p);
+    for (const Point& p : points) {
+        if (!text.empty()) text += ' ';
+        text += _vertex(p);
+    }
     return {true, text};
 }
 
@@ -342,7 +345,9 @@ GtpEngine::Reply GtpEngine::_listStones(const Args& args) {
     const GoBoard& board = _game.board();
     for (int y = 0; y < board.size(); ++y) {
         for (int x = 0; x < board.size(); ++x) {
-            if (board.at(x, y) == *color) text += (text.empty() ? "" : " ") + _vertex({x, y});
+            if (board.at(x, y) != *color) continue;
+            if (!text.empty()) text += ' ';
+            text += _vertex({x, y});
         }
     }
     return {true, text};
@@ -404,7 +409,9 @@ void GtpEngine::_applyTo(GoGame& game, StoneColor color, std::optional<Point> po
 }
 
 std::string GtpEngine::_vertex(Point p) const {
-    return std::string(1, kColumnLetters[p.x]) + std::to_string(_boardSize - p.y);
+    std::string text(1, kColumnLetters[p.x]);
+    text += std::to_string(_boardSize - p.y);
+    return text;
 }
 
 std::optional<Point> GtpEngine::_parseVertex(const std::string& text, bool& isPass) const {
