@@ -104,7 +104,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function startDetached(options, argv) {
   fs.mkdirSync(options.stateDir, { recursive: true, mode: 0o700 });
-  fs.rmSync(stateFile(options.stateDir), { force: true });
+  // One emulator per state folder: a leftover from an interrupted run goes first.
+  await stopDetached(options);
   const log = fs.openSync(path.join(options.stateDir, 'backend.log'), 'a');
   const child = spawn(process.execPath, [fileURLToPath(import.meta.url), 'run', ...argv.slice(1)], {
     detached: true,

@@ -178,8 +178,8 @@ export class LocalBackend {
       sendJson(res, error.status, error.body, error.headers);
       return;
     }
-    if (error instanceof SyntaxError) {
-      sendJson(res, 400, { message: 'invalid JSON' });
+    if (error instanceof SyntaxError || error instanceof URIError) {
+      sendJson(res, 400, { message: error instanceof URIError ? 'invalid percent-encoding in the URL' : 'invalid JSON' });
       return;
     }
     this.config.log(`internal error on ${req.method} ${req.url}: ${error.stack ?? error}`);

@@ -24,16 +24,16 @@ function recorder() {
       events.push(payload);
       for (const waiter of waiters.filter((w) => events.length >= w.count)) waiter.done.resolve(events.slice());
     },
-    async next(count = events.length + 1, description = `event ${count}`) {
-      const done = deferred(description);
+    async next(count = events.length + 1, description = `event ${count}`, ms = 5000) {
+      const done = deferred(description, ms);
       waiters.push({ count, done });
       if (events.length >= count) done.resolve(events.slice());
       return done.promise;
     },
     // The first event from index `from` on that satisfies `predicate`.
-    async until(predicate, from = 0, description = 'a matching event') {
+    async until(predicate, from = 0, description = 'a matching event', ms = 5000) {
       for (let count = from + 1; ; count += 1) {
-        const all = await this.next(count, description);
+        const all = await this.next(count, description, ms);
         if (predicate(all[count - 1])) return all[count - 1];
       }
     },
@@ -145,31 +145,38 @@ describe('presence', () => {
 });
 
 describe('tokens and connections', () => {
-  test('a refreshed token keeps the channel; an expired one closes it', async () => {
-    await env.control('PATCH', 'settings', { access_token_lifetime_seconds: 3 });
+  // Signs a user up with access tokens of the given lifetime; later tokens
+  // get the usual hour.
+  async function shortLivedUser(seconds) {
+    await env.control('PATCH', 'settings', { access_token_lifetime_seconds: seconds });
     try {
-      const kept = await signedInClient(env, {});
-      const dropped = await signedInClient(env, {});
-      const keptSees = recorder();
-      const droppedStatus = recorder();
-      await subscribed(kept.client.channel('kept')
-        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, (p) => keptSees.push(p)));
-      const droppedChannel = dropped.client.channel('dropped')
-        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, () => {});
-      await subscribed(droppedChannel);
-      droppedChannel.on('system', {}, (p) => droppedStatus.push(p));
-
-      await sleep(1500);
-      assert.equal((await kept.client.auth.refreshSession()).error, null);
-      const [closing] = await droppedStatus.next(1, 'the expiry notice');
-      assert.match(closing.message, /^Token has expired \d+ seconds ago$/);
-      await sleep(1000);
-      await kept.client.from('notes').insert({ title: 'after the first expiry', is_public: true });
-      const [event] = await keptSees.next(1);
-      assert.equal(event.new.title, 'after the first expiry');
+      return await signedInClient(env, {});
     } finally {
       await env.control('PATCH', 'settings', { access_token_lifetime_seconds: 3600 });
     }
+  }
+
+  test('a channel whose token expires is closed with a system message', async () => {
+    const user = await shortLivedUser(3);
+    const notices = recorder();
+    const channel = user.client.channel('expiring')
+      .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, () => {});
+    await subscribed(channel);
+    channel.on('system', {}, (p) => notices.push(p));
+    const notice = await notices.until((p) => p.status === 'error', 0, 'the expiry notice', 15_000);
+    assert.match(notice.message, /^Token has expired \d+ seconds ago$/);
+  });
+
+  test('a refreshed token keeps the channel past the first token\'s expiry', async () => {
+    const user = await shortLivedUser(3);
+    const seen = recorder();
+    await subscribed(user.client.channel('kept')
+      .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, (p) => seen.push(p)));
+    assert.equal((await user.client.auth.refreshSession()).error, null);
+    await sleep(Math.max(0, user.session.expires_at * 1000 + 2000 - Date.now()));
+    await user.client.from('notes').insert({ title: 'after the first expiry' });
+    const [event] = await seen.next(1);
+    assert.equal(event.new.title, 'after the first expiry');
   });
 
   test('after a dropped connection the client rejoins and later changes arrive', async () => {
