@@ -68,7 +68,7 @@ for (const vsn of ['1.0.0', '2.0.0']) {
       assert.match(events[0].commit_timestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     });
 
-    test('an eq filter and an event type narrow what arrives', async () => {
+    test('filters and event types narrow what arrives', async () => {
       const alice = await signedInClient(env, { vsn });
       const { data: [first, second] } = await alice.client.from('notes')
         .insert([{ title: 'first' }, { title: 'second' }]).select();
@@ -76,11 +76,11 @@ for (const vsn of ['1.0.0', '2.0.0']) {
       const inserts = recorder();
       await subscribed(alice.client.channel(`note_${first.id}`)
         .on('postgres_changes', { event: 'UPDATE', schema: 'public', table: 'notes', filter: `id=eq.${first.id}` }, (p) => firstOnly.push(p))
-        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, (p) => inserts.push(p)));
+        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes', filter: 'rank=in.(3,4)' }, (p) => inserts.push(p)));
 
       await alice.client.from('notes').update({ rank: 1 }).eq('id', second.id);
       await alice.client.from('notes').update({ rank: 2 }).eq('id', first.id);
-      await alice.client.from('notes').insert({ title: 'third' });
+      await alice.client.from('notes').insert([{ title: 'third', rank: 4 }, { title: 'fourth', rank: 5 }]);
       const [update] = await firstOnly.next(1);
       const [insert] = await inserts.next(1);
       await sleep(200);
