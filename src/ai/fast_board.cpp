@@ -6,8 +6,6 @@
 namespace kestrin {
 namespace {
 
-constexpr auto kEmpty = static_cast<std::uint8_t>(StoneColor::empty);
-
 BoardGeometry buildGeometry(int size) {
     BoardGeometry g;
     g.size = size;
@@ -64,7 +62,7 @@ FastBoard::FastBoard(const GoBoard& board) : _geometry(&BoardGeometry::forSize(b
     }
     const BoardGeometry& g = *_geometry;
     for (int i = 0; i < total; ++i) {
-        if (_color[i] == kEmpty) continue;
+        if (_color[i] == kEmptyCell) continue;
         for (int k = 0; k < g.neighborCount[i]; ++k) {
             const int n = g.neighbors[i][k];
             if (_color[n] == _color[i] && _chainOf[n] != _chainOf[i]) {
@@ -80,40 +78,6 @@ GoBoard FastBoard::toGoBoard() const {
     return board;
 }
 
-std::uint32_t FastBoard::_nextMark() const {
-    if (++_markNumber == 0) {  // wrapped: old marks could read as current
-        _marks.fill(0);
-        _markNumber = 1;
-    }
-    return _markNumber;
-}
-
-int FastBoard::cachedLiberties(int stone) const {
-    const int chain = _chainOf[stone];
-    if (_libertyCount[chain] == kUnknownLiberties) {
-        _libertyCount[chain] = static_cast<std::uint8_t>(libertiesUpTo(chain, kLibertyCacheLimit));
-    }
-    return _libertyCount[chain];
-}
-
-int FastBoard::libertiesUpTo(int stone, int limit) const {
-    const BoardGeometry& g = *_geometry;
-    const std::uint32_t mark = _nextMark();
-    int count = 0;
-    int s = stone;
-    do {
-        for (int k = 0; k < g.neighborCount[s]; ++k) {
-            const int n = g.neighbors[s][k];
-            if (_color[n] == kEmpty && _marks[n] != mark) {
-                _marks[n] = mark;
-                if (++count >= limit) return count;
-            }
-        }
-        s = _nextStone[s];
-    } while (s != stone);
-    return count;
-}
-
 int FastBoard::mergedLibertiesUpTo(int index, StoneColor color, int limit) const {
     const BoardGeometry& g = *_geometry;
     const auto own = static_cast<std::uint8_t>(color);
@@ -122,7 +86,7 @@ int FastBoard::mergedLibertiesUpTo(int index, StoneColor color, int limit) const
     int count = 0;
     for (int k = 0; k < g.neighborCount[index]; ++k) {
         const int n = g.neighbors[index][k];
-        if (_color[n] == kEmpty && _marks[n] != mark) {
+        if (_color[n] == kEmptyCell && _marks[n] != mark) {
             _marks[n] = mark;
             if (++count >= limit) return count;
         }
@@ -142,7 +106,7 @@ int FastBoard::mergedLibertiesUpTo(int index, StoneColor color, int limit) const
         do {
             for (int j = 0; j < g.neighborCount[s]; ++j) {
                 const int liberty = g.neighbors[s][j];
-                if (_color[liberty] == kEmpty && _marks[liberty] != mark) {
+                if (_color[liberty] == kEmptyCell && _marks[liberty] != mark) {
                     _marks[liberty] = mark;
                     if (++count >= limit) return count;
                 }
@@ -165,74 +129,6 @@ bool FastBoard::isLikelyOwnEye(int index, StoneColor color) const {
     if (diagonals <= 1) return owned == diagonals;
     if (diagonals == 2) return owned == 2;
     return owned >= 3;
-}
-
-bool FastBoard::isLegal(int index, StoneColor color, std::optional<int> koPoint) const {
-    if (_color[index] != kEmpty || (koPoint && *koPoint == index)) return false;
-    const BoardGeometry& g = *_geometry;
-    for (int k = 0; k < g.neighborCount[index]; ++k) {
-        if (_color[g.neighbors[index][k]] == kEmpty) return true;
-    }
-    // No empty neighbour: legal when it joins a chain with a liberty besides this point, or
-    // takes the last liberty (necessarily this point) of an opponent chain.
-    const auto own = static_cast<std::uint8_t>(color);
-    for (int k = 0; k < g.neighborCount[index]; ++k) {
-        const int n = g.neighbors[index][k];
-        const int liberties = cachedLiberties(n);
-        if (_color[n] == own ? liberties >= 2 : liberties == 1) return true;
-    }
-    return false;
-}
-
-double FastBoard::quickHeuristic(int index, StoneColor color) const {
-    const BoardGeometry& g = *_geometry;
-    const auto own = static_cast<std::uint8_t>(color);
-    double score = 0;
-    int ownGroups = 0;
-    bool touching = false;
-    bool capturing = false;
-    bool ownChainWithFourLiberties = false;
-    std::array<int, 4> seenChains{};
-    int seenCount = 0;
-    for (int k = 0; k < g.neighborCount[index]; ++k) {
-        const int n = g.neighbors[index][k];
-        if (_color[n] == kEmpty) continue;
-        const int chain = _chainOf[n];
-        if (std::find(seenChains.begin(), seenChains.begin() + seenCount, chain) !=
-            seenChains.begin() + seenCount) {
-            continue;
-        }
-        seenChains[seenCount++] = chain;
-        const int liberties = cachedLiberties(chain);
-        if (_color[n] == own) {
-            ++ownGroups;
-            if (liberties == 1) score += 4.0;
-            ownChainWithFourLiberties |= liberties >= 4;
-        } else {
-            touching = true;
-            if (liberties == 1) {
-                score += 5.0 + 0.6 * std::min<int>(_chainSize[chain], 5);
-                capturing = true;
-            } else if (liberties == 2) {
-                score += 0.6;
-            }
-        }
-    }
-    if (ownGroups >= 2) score += 1.4;
-    if (touching && !capturing) score += 0.5;
-    if (!capturing) {
-        // Four liberties of one own chain leave at least three besides this point.
-        const int merged =
-            ownChainWithFourLiberties ? 3 : mergedLibertiesUpTo(index, color, 3);
-        if (merged <= 1) {
-            score -= 8.0;
-        } else if (merged == 2) {
-            score -= 0.8;
-        }
-    }
-    if (isLikelyOwnEye(index, color)) score -= 9.0;
-    score += g.edgeTerm[index];
-    return score;
 }
 
 void FastBoard::_placeStone(int index, StoneColor color) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -87,6 +88,120 @@ private:
     static constexpr std::uint8_t kUnknownLiberties = 0xFF;
     mutable std::array<std::uint8_t, kMaxBoardPoints> _libertyCount;
 };
+
+inline constexpr auto kEmptyCell = static_cast<std::uint8_t>(StoneColor::empty);
+
+// The playouts call these for every sampled point: defined here so that they inline.
+
+inline int FastBoard::cachedLiberties(int stone) const {
+    const int chain = _chainOf[stone];
+    if (_libertyCount[chain] == kUnknownLiberties) {
+        _libertyCount[chain] = static_cast<std::uint8_t>(libertiesUpTo(chain, kLibertyCacheLimit));
+    }
+    return _libertyCount[chain];
+}
+
+inline int FastBoard::libertiesUpTo(int stone, int limit) const {
+    const BoardGeometry& g = *_geometry;
+    const std::uint32_t mark = _nextMark();
+    int count = 0;
+    int s = stone;
+    do {
+        for (int k = 0; k < g.neighborCount[s]; ++k) {
+            const int n = g.neighbors[s][k];
+            if (_color[n] == kEmptyCell && _marks[n] != mark) {
+                _marks[n] = mark;
+                if (++count >= limit) return count;
+            }
+        }
+        s = _nextStone[s];
+    } while (s != stone);
+    return count;
+}
+
+inline bool FastBoard::isLegal(int index, StoneColor color,
+                               std::optional<int> koPoint) const {
+    if (_color[index] != kEmptyCell || (koPoint && *koPoint == index)) return false;
+    const BoardGeometry& g = *_geometry;
+    for (int k = 0; k < g.neighborCount[index]; ++k) {
+        if (_color[g.neighbors[index][k]] == kEmptyCell) return true;
+    }
+    // No empty neighbour: legal when it joins a chain with a liberty besides this point, or
+    // takes the last liberty (necessarily this point) of an opponent chain.
+    const auto own = static_cast<std::uint8_t>(color);
+    for (int k = 0; k < g.neighborCount[index]; ++k) {
+        const int n = g.neighbors[index][k];
+        const int liberties = cachedLiberties(n);
+        if (_color[n] == own ? liberties >= 2 : liberties == 1) return true;
+    }
+    return false;
+}
+
+inline double FastBoard::quickHeuristic(int index, StoneColor color) const {
+    const BoardGeometry& g = *_geometry;
+    const auto own = static_cast<std::uint8_t>(color);
+    double score = 0;
+    int ownGroups = 0;
+    int emptyNeighbors = 0;
+    bool touching = false;
+    bool capturing = false;
+    bool ownChainWithFourLiberties = false;
+    std::array<int, 4> seenChains{};
+    int seenCount = 0;
+    for (int k = 0; k < g.neighborCount[index]; ++k) {
+        const int n = g.neighbors[index][k];
+        if (_color[n] == kEmptyCell) {
+            ++emptyNeighbors;
+            continue;
+        }
+        const int chain = _chainOf[n];
+        if (std::find(seenChains.begin(), seenChains.begin() + seenCount, chain) !=
+            seenChains.begin() + seenCount) {
+            continue;
+        }
+        seenChains[seenCount++] = chain;
+        const int liberties = cachedLiberties(chain);
+        if (_color[n] == own) {
+            ++ownGroups;
+            if (liberties == 1) score += 4.0;
+            ownChainWithFourLiberties |= liberties >= 4;
+        } else {
+            touching = true;
+            if (liberties == 1) {
+                score += 5.0 + 0.6 * std::min<int>(_chainSize[chain], 5);
+                capturing = true;
+            } else if (liberties == 2) {
+                score += 0.6;
+            }
+        }
+    }
+    if (ownGroups >= 2) score += 1.4;
+    if (touching && !capturing) score += 0.5;
+    if (!capturing) {
+        // Three empty neighbours, or four liberties of one own chain (one of them perhaps
+        // this point), already make three merged liberties.
+        const int merged = emptyNeighbors >= 3 || ownChainWithFourLiberties
+                               ? 3
+                               : mergedLibertiesUpTo(index, color, 3);
+        if (merged <= 1) {
+            score -= 8.0;
+        } else if (merged == 2) {
+            score -= 0.8;
+        }
+    }
+    // Only a point whose every neighbour is an own stone can be an eye.
+    if (emptyNeighbors == 0 && !touching && isLikelyOwnEye(index, color)) score -= 9.0;
+    score += g.edgeTerm[index];
+    return score;
+}
+
+inline std::uint32_t FastBoard::_nextMark() const {
+    if (++_markNumber == 0) {  // wrapped: old marks could read as current
+        _marks.fill(0);
+        _markNumber = 1;
+    }
+    return _markNumber;
+}
 
 template <typename CapturedSink>
 std::optional<int> FastBoard::play(int index, StoneColor color, CapturedSink&& captured) {
