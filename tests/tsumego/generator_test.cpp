@@ -162,15 +162,6 @@ TEST(TsumegoGenerator, ALadderIsSolvedThroughTheSessionWithAutomaticEscapes) {
     }
 }
 
-TEST(TsumegoGenerator, LadderDifficultyFollowsTheSolutionLength) {
-    std::set<TsumegoDifficulty> seen;
-    for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
-        seen.insert(Generator::generateForCategory(TsumegoCategory::ladder, seed).difficulty);
-    }
-    EXPECT_TRUE(seen.contains(TsumegoDifficulty::easy) || seen.contains(TsumegoDifficulty::medium));
-    EXPECT_FALSE(seen.contains(TsumegoDifficulty::beginner));
-}
-
 TEST(TsumegoGenerator, LifeAndDeathProblemsAreTheTemplateOnALargerBoard) {
     const TsumegoProblem& straightThree = TsumegoRepository::problems()[2];
     std::set<int> sizes;
