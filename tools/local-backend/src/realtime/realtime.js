@@ -362,24 +362,30 @@ export class RealtimeService {
     if (change.schema !== this.config.schema) return;
     const relation = await this.catalog.relation(change.table);
     if (!relation) return;
-    const matched = (record) => (binding) =>
+    const record = change.type === 'DELETE' ? change.oldRecord : change.record;
+    const matches = (binding) =>
       binding.schema === change.schema
       && (binding.table === null || binding.table === change.table)
       && (binding.event === '*' || binding.event === change.type)
       && (!binding.filter || recordMatches(binding.filter, record));
-    const record = change.type === 'DELETE' ? change.oldRecord : change.record;
-    const visibility = new Map();
+    const deliveries = [];
     for (const connection of this.connections) {
       for (const channel of connection.channels.values()) {
         // Changes committed before the channel joined are not its business.
         if (!channel.subscribed || channel.joinedAt > change.notifiedAt) continue;
-        const ids = channel.bindings.filter(matched(record)).map((b) => b.id);
-        if (ids.length === 0) continue;
-        const identity = JSON.stringify(channel.claims);
-        if (!visibility.has(identity)) visibility.set(identity, this.visible(relation, change, channel.claims));
-        if (!(await visibility.get(identity))) continue;
-        channel.push('postgres_changes', { ids, data: this.changePayload(relation, change) }, { fanOut: true });
+        const ids = channel.bindings.filter(matches).map((b) => b.id);
+        if (ids.length > 0) deliveries.push({ channel, ids, identity: JSON.stringify(channel.claims) });
       }
+    }
+    if (deliveries.length === 0) return;
+    // One visibility check per distinct identity, run side by side.
+    const visibility = new Map();
+    for (const { channel, identity } of deliveries) {
+      if (!visibility.has(identity)) visibility.set(identity, this.visible(relation, change, channel.claims));
+    }
+    const data = this.changePayload(relation, change);
+    for (const { channel, ids, identity } of deliveries) {
+      if (await visibility.get(identity)) channel.push('postgres_changes', { ids, data }, { fanOut: true });
     }
   }
 
