@@ -124,16 +124,17 @@ void AuthClient::adoptSession(const AuthSession& session, bool isNewSignIn) {
     emit accessTokenChanged();
 }
 
-void AuthClient::dropSession() {
+QFuture<void> AuthClient::dropSession() {
     ++_generation;
     const bool hadSession = _session.has_value();
     _session.reset();
     _ticker.stop();
-    _store->clear();
+    auto cleared = _store->clear();
     if (hadSession) {
         emit signedOut();
         emit accessTokenChanged();
     }
+    return cleared;
 }
 
 QFuture<void> AuthClient::restoreSession() {
@@ -183,17 +184,22 @@ QFuture<void> AuthClient::signOut() {
                                   _session->expiresAt > nowSeconds()
                               ? _session->accessToken
                               : QString();
-    dropSession();
+    auto cleared = dropSession();
     if (token.isEmpty()) {
-        return readyFuture();
+        return cleared;
     }
-    return sendAuth(auth_requests::logout(token)).then(this, [](const HttpResponse& response) {
-        // Unauthorized, forbidden or not found: the session is already gone on the server.
-        if (response.status == 401 || response.status == 403 || response.status == 404) {
-            return;
-        }
-        checkSuccess(response);
-    });
+    return cleared
+        .then(this,
+              [this, token] {
+                  return sendAuth(auth_requests::logout(token)).then(this, [](const HttpResponse& response) {
+                      // Unauthorized, forbidden or not found: the session is already gone there.
+                      if (response.status == 401 || response.status == 403 || response.status == 404) {
+                          return;
+                      }
+                      checkSuccess(response);
+                  });
+              })
+        .unwrap();
 }
 
 QFuture<AuthUser> AuthClient::fetchUser() {

@@ -39,8 +39,9 @@ public:
     QFuture<AuthSession> signInWithPassword(const QString& email, const QString& password);
     // Asks the service to mail a password-reset link; succeeds for unknown addresses too.
     QFuture<void> resetPasswordForEmail(const QString& email);
-    // Ends the session on this device at once and revokes it on the server. Fails (with the
-    // local session already gone) only when the server could not be told.
+    // Ends the session on this device at once (it is no longer stored when this finishes) and
+    // revokes it on the server. Fails, with the local session already gone, only when the
+    // server could not be told.
     QFuture<void> signOut();
     // Reads the signed-in user from the server and keeps it as the current user.
     QFuture<AuthUser> fetchUser();
@@ -61,7 +62,8 @@ signals:
 private:
     QFuture<HttpResponse> sendAuth(HttpRequest request);
     void adoptSession(const AuthSession& session, bool isNewSignIn);
-    void dropSession();
+    // Forgets the session here and on the device; finishes when the device forgot it.
+    QFuture<void> dropSession();
     QFuture<void> refresh(bool retryTransientFailures);
     void attemptRefresh(int attempt, qint64 startedMs, bool retryTransientFailures);
     void finishRefresh(std::exception_ptr failure);

@@ -45,11 +45,12 @@ SessionStore::SessionStore(QString storageKey, QString credentialService, QObjec
       _lastJob(finishedFuture()) {}
 
 QString SessionStore::settingsKey() const {
-    return QStringLiteral("supabase/%1/user").arg(_storageKey);
+    return QStringLiteral("supabase/%1/%2/user").arg(_credentialService, _storageKey);
 }
 
-void SessionStore::enqueue(std::function<QFuture<void>()> start) {
+QFuture<void> SessionStore::enqueue(std::function<QFuture<void>()> start) {
     _lastJob = _lastJob.then(this, std::move(start)).unwrap();
+    return _lastJob;
 }
 
 QFuture<std::optional<StoredSession>> SessionStore::load() {
@@ -81,9 +82,9 @@ QFuture<std::optional<StoredSession>> SessionStore::load() {
     return promise->future();
 }
 
-void SessionStore::save(const AuthSession& session) {
+QFuture<void> SessionStore::save(const AuthSession& session) {
     QSettings().setValue(settingsKey(), QString::fromUtf8(serializeJson(session.user.json)));
-    enqueue([this, token = session.refreshToken] {
+    return enqueue([this, token = session.refreshToken] {
         auto* job = new QKeychain::WritePasswordJob(_credentialService);
         job->setKey(_storageKey);
         job->setTextData(token);
@@ -91,9 +92,9 @@ void SessionStore::save(const AuthSession& session) {
     });
 }
 
-void SessionStore::clear() {
+QFuture<void> SessionStore::clear() {
     QSettings().remove(settingsKey());
-    enqueue([this] {
+    return enqueue([this] {
         auto* job = new QKeychain::DeletePasswordJob(_credentialService);
         job->setKey(_storageKey);
         return runJob(job);

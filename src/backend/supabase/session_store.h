@@ -30,15 +30,16 @@ public:
     // The stored session, or none when there is none or it cannot be read completely (an
     // incomplete one is removed). Never fails.
     QFuture<std::optional<StoredSession>> load();
-    // Replaces the stored session. Writes happen in call order; a failure to write leaves the
-    // session unremembered and is otherwise ignored.
-    void save(const AuthSession& session);
-    void clear();
+    // Replace or remove the stored session. Writes happen in call order and the futures finish
+    // when they are done; a failure to write leaves the session unremembered and is otherwise
+    // ignored (the futures never fail).
+    QFuture<void> save(const AuthSession& session);
+    QFuture<void> clear();
 
 private:
     QString settingsKey() const;
     // Runs `start` once every earlier credential-storage job has finished.
-    void enqueue(std::function<QFuture<void>()> start);
+    QFuture<void> enqueue(std::function<QFuture<void>()> start);
 
     QString _storageKey;
     QString _credentialService;
