@@ -11,7 +11,13 @@ BEGIN
   -- sign-up triggers that touch public tables must be SECURITY DEFINER, as on
   -- a hosted project.
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'supabase_auth_admin') THEN
-    CREATE ROLE supabase_auth_admin NOLOGIN NOINHERIT;
+    -- Roles are shared by the cluster's databases, which the lock below
+    -- does not cover: another database's emulator may create it first.
+    BEGIN
+      CREATE ROLE supabase_auth_admin NOLOGIN NOINHERIT;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN
+      NULL;
+    END;
   END IF;
 END
 $$;
@@ -89,7 +95,7 @@ export const CAPTURE_TRIGGER = 'local_backend_capture';
 export async function installSupportObjects(pool) {
   const client = await pool.connect();
   try {
-    // Two emulators starting on one database must not race on the DDL.
+    // Two emulators starting on one database must not race on its DDL.
     await client.query('BEGIN');
     await client.query("SELECT pg_advisory_xact_lock(hashtext('local_backend.setup'))");
     await client.query(SETUP_SQL);
