@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Morvelo
+
+// The root window: title, themes that follow the system, the screen stack whose first
+// screen is the startup gate, and the message bar every screen shares.
+ApplicationWindow {
+    id: window
+
+    width: 1000
+    height: 760
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+    title: "Morvelo"
+
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.colors.primary
+    Material.accent: AppTheme.colors.primary
+    Material.background: AppTheme.colors.surface
+    Material.foreground: AppTheme.colors.onSurface
+    color: AppTheme.colors.surface
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: StartupGate {}
+    }
+
+    MessageBar {
+        id: messageBar
+        objectName: "messageBar"
+    }
+
+    Component.onCompleted: {
+        Navigation.stack = stack
+        Navigation.messageBar = messageBar
+    }
+}

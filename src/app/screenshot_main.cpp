@@ -1,0 +1,227 @@
+// Renders every screen to PNG, light and dark, for review:
+//   morvelo_screenshots <output folder> [screen name ...]
+// Each screen is created from a QML snippet with sample state and shown alone in the
+// application window; files are named <screen>-light.png and <screen>-dark.png.
+// A new screen adds one row to kScreens.
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app_environment.h"
+#include "ui/widgets/board_position.h"
+#include "ui/widgets/go_board_widget.h"
+
+Q_IMPORT_QML_PLUGIN(MorveloPlugin)
+
+namespace {
+
+struct ScreenSample {
+    const char* name;
+    const char* qml;  // a snippet whose root item is the screen; QtQuick and Morvelo imported
+    // Optional: a button (objectName) clicked once the screen is shown.
+    const char* click = nullptr;
+    // Optional: a GoBoardWidget (objectName) and the point the mouse rests on.
+    const char* hoverBoard = nullptr;
+    int hoverX = 0;
+    int hoverY = 0;
+};
+
+const ScreenSample kScreens[] = {
+    {"splash", "LogoSplash {}"},
+    {"login", "LoginScreen {}"},
+    {"home", "HomeScreen { name: \"Ayşe Yılmaz\" }"},
+    {"home-logout-dialog", "HomeScreen { name: \"Ayşe\" }", "logoutButton"},
+    {"demo-board",
+     "DemoBoardScreen { boardSize: 13\n"
+     "  Component.onCompleted: {\n"
+     "    const black = [[3,3],[4,3],[9,9],[3,9],[2,4]]; const white = [[4,4],[5,4],[9,3],[10,3],[3,4]]\n"
+     "    for (const p of black) controller.tapPoint(p[0], p[1])\n"
+     "    controller.tool = 2; for (const p of white) controller.tapPoint(p[0], p[1])\n"
+     "    controller.tool = 1 } }",
+     nullptr, "board", 6, 6},
+    {"settings", "SettingsScreen {}"},
+    {"board-overlays",
+     "import QtQuick.Controls\nimport QtQuick.Layouts\nimport MorveloScreenshots\n"
+     "Page { header: AppBar { title: \"Tahta\" }\n"
+     "  ColumnLayout { anchors.fill: parent; anchors.margins: 12\n"
+     "    GoBoardWidget { objectName: \"board\"; Layout.fillWidth: true; Layout.fillHeight: true\n"
+     "      showCoordinates: true; previewColor: 1; lastMoveIndex: 2 * 9 + 3; koPoint: 3 * 9 + 5\n"
+     "      board: Fixtures.position([\".........\", \"..BW.....\", \"..BBW....\", \".BWWW.W..\",\n"
+     "                                \"..BBWB...\", \"...BW....\", \"...BW....\", \"...BW....\", \"...BW....\"])\n"
+     "      territory: Fixtures.position([\"BB.......\", \"BB.......\", \"B........\", \"B......WW\",\n"
+     "                                    \"B......WW\", \"BB.....WW\", \"BBB....WW\", \"BBB....WW\", \"BBB....WW\"])\n"
+     "      markers: ({ \"60\": \"#e53935\", \"16\": \"#43a047\" }) }\n"
+     "    RowLayout { Layout.fillWidth: true\n"
+     "      GokeWidget { color: 1; stonesLeft: 350; prisoners: 3; isTurn: true\n"
+     "        highlightColor: AppTheme.colors.primary; textColor: AppTheme.colors.onSurface }\n"
+     "      Item { Layout.fillWidth: true }\n"
+     "      GokeWidget { color: 2; stonesLeft: 349; prisoners: 0\n"
+     "        highlightColor: AppTheme.colors.primary; textColor: AppTheme.colors.onSurface } } } }",
+     nullptr, "board", 7, 1},
+    {"message-bar",
+     "HomeScreen { name: \"Ali Veli Can\"\n"
+     "  Component.onCompleted: { Navigation.showMessage(\"SGF kaydedildi: /home/ayse/Documents/morvelo-gosterim-1734250000000.sgf\") } }"},
+    {"online-required-dialog",
+     "import QtQuick.Controls\n"
+     "Page { header: AppBar { title: \"Oyun Kur\" }\n"
+     "  OnlineAccountRequiredDialog { id: d }\n"
+     "  Button { objectName: \"open\"; anchors.centerIn: parent; text: \"Turnuva\"; onClicked: d.open() } }",
+     "open"},
+};
+
+// The screens at the bottom of the stack; every other one is shown pushed above another.
+const QString kRootScreens[] = {"splash", "login", "home", "home-logout-dialog", "message-bar"};
+
+// Builds positions from rows of "B", "W" and "." for the snippets.
+class Fixtures : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE kestrin::BoardPosition position(const QStringList& rows) const {
+        kestrin::GoBoard board(static_cast<int>(rows.size()));
+        for (int y = 0; y < rows.size(); ++y) {
+            for (int x = 0; x < rows[y].size() && x < board.size(); ++x) {
+                const QChar c = rows[y][x];
+                if (c == u'B') board.setAt(x, y, kestrin::StoneColor::black);
+                if (c == u'W') board.setAt(x, y, kestrin::StoneColor::white);
+            }
+        }
+        return kestrin::BoardPosition(board);
+    }
+};
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    palette.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    palette.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+    return palette;
+}
+
+QQuickItem* findByName(QQuickItem* root, const char* name) {
+    if (root->objectName() == QLatin1String(name)) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void restMouseOn(QQuickWindow* window, QQuickItem* page, const ScreenSample& sample) {
+    auto* board = qobject_cast<kestrin::GoBoardWidget*>(findByName(page, sample.hoverBoard));
+    if (!board) return;
+    const QPointF at = board->mapToScene(board->pointCenter(sample.hoverX, sample.hoverY));
+    QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: morvelo_screenshots <output folder> [screen ...]\n");
+        return 2;
+    }
+    const QDir outDir(args.first());
+    QDir().mkpath(outDir.path());
+    const QStringList wanted = args.mid(1);
+    const QPalette lightPalette = QGuiApplication::palette();
+
+    // Screens that read documents see an empty, private folder.
+    QTemporaryDir documents;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Fixtures fixtures;
+    qmlRegisterSingletonInstance("MorveloScreenshots", 1, 0, "Fixtures", &fixtures);
+    // Importing the module once registers its types, so its singleton can be reached.
+    QQmlComponent importer(&engine);
+    importer.setData("import Morvelo\nimport QtQml\nQtObject {}", QUrl());
+    delete importer.create();
+    auto* environment = engine.singletonInstance<kestrin::AppEnvironment*>(
+        qmlTypeId("Morvelo", 1, 0, "AppEnvironment"));
+    if (!environment) return 1;
+    environment->setDocumentsFolder(documents.path());
+
+    engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls
+import Morvelo
+KestrinApp {
+    width: 900; height: 720
+    // A screen that is not a root screen sits on top of another one, as it does in use.
+    function show(page, isRoot) {
+        Navigation.messageBar.hide()
+        Navigation.stack.clear(StackView.Immediate)
+        if (!isRoot)
+            Navigation.stack.push(base, {}, StackView.Immediate)
+        Navigation.stack.push(page, {}, StackView.Immediate)
+    }
+    Component { id: base; Item {} }
+})", QUrl(QStringLiteral("qrc:/qt/qml/Morvelo/ScreenshotHost.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) return 1;
+    wait(300);
+
+    int failures = 0;
+    QQuickItem* previous = nullptr;
+    for (const ScreenSample& sample : kScreens) {
+        const QString name = QString::fromLatin1(sample.name);
+        if (!wanted.isEmpty() && !wanted.contains(name)) continue;
+        for (const bool dark : {false, true}) {
+            QGuiApplication::setPalette(dark ? darkPalette() : lightPalette);
+            QQmlComponent component(&engine);
+            component.setData(QByteArray("import QtQuick\nimport Morvelo\n") + sample.qml,
+                              QUrl(QStringLiteral("qrc:/qt/qml/Morvelo/Screenshot.qml")));
+            auto* page = qobject_cast<QQuickItem*>(component.create());
+            if (!page) {
+                std::fprintf(stderr, "%s: %s\n", sample.name, qPrintable(component.errorString()));
+                ++failures;
+                break;
+            }
+            const bool isRoot = std::find(std::begin(kRootScreens), std::end(kRootScreens), name) !=
+                                std::end(kRootScreens);
+            QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, QVariant::fromValue(page)),
+                                      Q_ARG(QVariant, isRoot));
+            // Its dialogs go with it.
+            delete previous;
+            previous = page;
+            wait(100);
+            if (sample.click) {
+                if (QQuickItem* button = findByName(page, sample.click))
+                    QMetaObject::invokeMethod(button, "clicked");
+            }
+            if (sample.hoverBoard) restMouseOn(window, page, sample);
+            wait(350);  // the theme's cross-fade, the message bar's fade-in, dialogs opening
+            const QString file = outDir.filePath(name + (dark ? "-dark.png" : "-light.png"));
+            if (!window->grabWindow().save(file)) {
+                std::fprintf(stderr, "%s: cannot write %s\n", sample.name, qPrintable(file));
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+#include "screenshot_main.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace kestrin {
+
+// Reads and writes the SGF files chosen in the file dialogs of `SgfFileIo` (QML), off the
+// interface thread. Each call finishes with exactly one of its result signals or `failed`.
+class SgfFileAccess : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    // Larger files are refused rather than read into memory.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+    explicit SgfFileAccess(QObject* parent = nullptr);
+
+    // `fileName` with ".sgf" appended unless it already ends so, in any capitalisation.
+    Q_INVOKABLE static QString suggestedFileName(const QString& fileName);
+    // The suggested file in the user's documents folder, for the save dialog.
+    Q_INVOKABLE static QUrl suggestedFileUrl(const QString& fileName);
+    // The local path of a file URL from a dialog, in the platform's notation.
+    Q_INVOKABLE static QString localPath(const QUrl& file);
+
+    // Replaces the file's content with the UTF-8 bytes of `text`, atomically.
+    Q_INVOKABLE void write(const QUrl& file, const QString& text);
+    Q_INVOKABLE void read(const QUrl& file);
+
+    // The blocking forms; both throw std::runtime_error with a Turkish message.
+    static void writeText(const QString& path, const QString& text);
+    static QString readText(const QString& path);
+
+signals:
+    void written(const QString& path);
+    void readFinished(const QString& text);
+    void failed(const QString& message);
+};
+
+}  // namespace kestrin

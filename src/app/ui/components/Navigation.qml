@@ -1,0 +1,25 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls
+
+// The one way screens open other screens and show transient messages. KestrinApp (or a
+// test's host window) sets `stack` and `messageBar` when it is created.
+QtObject {
+    property StackView stack: null
+    property Item messageBar: null
+
+    // Pushes `component` (a Component whose root is the screen) with its properties.
+    function push(component, properties) {
+        return stack.push(component, properties === undefined ? {} : properties)
+    }
+
+    function back() {
+        if (stack.depth > 1)
+            stack.pop()
+    }
+
+    function showMessage(text) {
+        if (messageBar)
+            messageBar.show(text)
+    }
+}

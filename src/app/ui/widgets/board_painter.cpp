@@ -1,0 +1,184 @@
+#include "ui/widgets/board_painter.h"
+
+#include <cmath>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include "core/board_constants.h"
+#include "ui/widgets/board_metrics.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr char kColumnLetters[] = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
+constexpr double kStoneRadius = 0.46;  // × cell
+
+void paintGrid(QPainter& painter, const BoardMetrics& m) {
+    QPen pen(board_colors::ink, 1.2);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const double first = m.margin;
+    const double last = m.margin + (m.size - 1) * m.cell;
+    for (int i = 0; i < m.size; ++i) {
+        const double at = m.margin + i * m.cell;
+        painter.drawLine(QPointF(at, first), QPointF(at, last));
+        painter.drawLine(QPointF(first, at), QPointF(last, at));
+    }
+}
+
+void paintStarPoints(QPainter& painter, const BoardMetrics& m) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(board_colors::ink);
+    const double radius = 0.08 * m.cell;
+    const std::vector<int> lines = hoshiPointsForSize(m.size);
+    for (int a : lines) {
+        for (int b : lines) painter.drawEllipse(m.pointOffset(a, b), radius, radius);
+    }
+}
+
+void paintCoordinates(QPainter& painter, const BoardMetrics& m) {
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(0.26 * m.cell))));
+    painter.setFont(font);
+    QColor ink = board_colors::ink;
+    ink.setAlphaF(0.7f);
+    painter.setPen(ink);
+    const QFontMetricsF metrics(font);
+    const double top = 0.1 * m.margin;
+    for (int i = 0; i < m.size; ++i) {
+        const QString letter(QChar::fromLatin1(kColumnLetters[i]));
+        const double x = m.pointOffset(i, 0).x() - metrics.horizontalAdvance(letter) / 2;
+        painter.drawText(QPointF(x, top + metrics.ascent()), letter);
+
+        const QString number = QString::number(m.size - i);
+        const double y = m.pointOffset(0, i).y() + (metrics.ascent() - metrics.descent()) / 2;
+        painter.drawText(QPointF(2, y), number);
+    }
+}
+
+void paintTerritory(QPainter& painter, const BoardMetrics& m, const GoBoard& owners) {
+    painter.setPen(Qt::NoPen);
+    const QColor blackArea = QColor::fromRgba(0x552B2B2B);
+    const QColor whiteArea = QColor::fromRgba(0x55F7F5F0);
+    const double half = 0.21 * m.cell;
+    for (int i = 0; i < owners.totalPoints(); ++i) {
+        const StoneColor owner = owners.atIndex(i);
+        if (owner == StoneColor::empty) continue;
+        const QPointF c = m.pointOffset(i % m.size, i / m.size);
+        painter.fillRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half),
+                         owner == StoneColor::black ? blackArea : whiteArea);
+    }
+}
+
+void paintStones(QPainter& painter, const BoardMetrics& m, const BoardScene& scene) {
+    const GoBoard& board = *scene.board;
+    const double radius = kStoneRadius * m.cell;
+    const QColor shadow(0, 0, 0, 64);
+    const QPen whiteOutline(QColor(0, 0, 0, 89), 1.0);
+    for (int i = 0; i < board.totalPoints(); ++i) {
+        const StoneColor stone = board.atIndex(i);
+        if (stone == StoneColor::empty) continue;
+        const StoneColor drawn = scene.monochrome ? StoneColor::white : stone;
+        const QPointF c = m.pointOffset(i % m.size, i / m.size);
+
+        paintBlurredDisc(painter, c + QPointF(0.6, 1.2), radius, 1.5, shadow);
+
+        painter.setBrush(stoneShade(drawn));
+        painter.setPen(drawn == StoneColor::white ? whiteOutline : QPen(Qt::NoPen));
+        painter.drawEllipse(c, radius, radius);
+
+        if (scene.lastMoveIndex == i) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(stoneShade(opponentOf(drawn)), 1.5));
+            painter.drawEllipse(c, 0.4 * radius, 0.4 * radius);
+        }
+    }
+}
+
+void paintKoMarker(QPainter& painter, const BoardMetrics& m, const GoBoard& board, int koPoint) {
+    if (koPoint < 0 || koPoint >= board.totalPoints()) return;
+    if (board.atIndex(koPoint) != StoneColor::empty) return;
+    const QPointF c = m.pointOffset(koPoint % m.size, koPoint / m.size);
+    const double half = 0.2 * m.cell;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(board_colors::koMarker, 2.0));
+    painter.drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
+}
+
+void paintPreview(QPainter& painter, const BoardMetrics& m, const BoardScene& scene) {
+    const GoBoard& board = *scene.board;
+    const int index = *scene.hoveredIndex;
+    if (index < 0 || index >= board.totalPoints() || board.atIndex(index) != StoneColor::empty)
+        return;
+    const QColor shade = stoneShade(scene.monochrome ? StoneColor::white : scene.previewColor);
+    const QPointF c = m.pointOffset(index % m.size, index / m.size);
+    const double radius = kStoneRadius * m.cell;
+    QColor fill = shade;
+    fill.setAlphaF(0.4f);
+    QColor outline = shade;
+    outline.setAlphaF(0.55f);
+    painter.setBrush(fill);
+    painter.setPen(QPen(outline, 1.2));
+    painter.drawEllipse(c, radius, radius);
+}
+
+void paintMarkers(QPainter& painter, const BoardMetrics& m, const GoBoard& board,
+                  const std::vector<BoardMarker>& markers) {
+    painter.setBrush(Qt::NoBrush);
+    const double radius = 0.32 * m.cell;
+    for (const BoardMarker& marker : markers) {
+        if (marker.index < 0 || marker.index >= board.totalPoints()) continue;
+        painter.setPen(QPen(marker.color, 2.5));
+        painter.drawEllipse(m.pointOffset(marker.index % m.size, marker.index / m.size), radius,
+                            radius);
+    }
+}
+
+}  // namespace
+
+void paintBlurredDisc(QPainter& painter, QPointF centre, double radius, double sigma,
+                      const QColor& color) {
+    // Across the edge of a disc much larger than sigma, the blurred alpha falls off as
+    // erfc(distance / (sigma·√2)) / 2; three sigmas each side cover all of it.
+    const double outer = radius + 3 * sigma;
+    const double inner = std::max(0.0, radius - 3 * sigma);
+    QRadialGradient gradient(centre, outer);
+    constexpr int kSteps = 8;
+    for (int s = 0; s <= kSteps; ++s) {
+        const double r = inner + (outer - inner) * s / kSteps;
+        const double coverage = 0.5 * std::erfc((r - radius) / (sigma * std::sqrt(2.0)));
+        QColor stop = color;
+        stop.setAlphaF(static_cast<float>(color.alphaF() * coverage));
+        gradient.setColorAt(r / outer, stop);
+    }
+    if (inner > 0) gradient.setColorAt(0, color);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, outer, outer);
+}
+
+void paintBoard(QPainter& painter, const BoardScene& scene, double side) {
+    if (!scene.board || side <= 0) return;
+    const BoardMetrics m(scene.board->size(), side);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    painter.fillRect(QRectF(0, 0, side, side), board_colors::wood);
+    paintGrid(painter, m);
+    paintStarPoints(painter, m);
+    if (scene.showCoordinates) paintCoordinates(painter, m);
+    if (scene.territory && scene.territory->size() == m.size) paintTerritory(painter, m, *scene.territory);
+    paintStones(painter, m, scene);
+    if (scene.koPoint) paintKoMarker(painter, m, *scene.board, *scene.koPoint);
+    if (scene.hoveredIndex && (scene.previewColor == StoneColor::black ||
+                               scene.previewColor == StoneColor::white)) {
+        paintPreview(painter, m, scene);
+    }
+    if (scene.markers) paintMarkers(painter, m, *scene.board, *scene.markers);
+}
+
+}  // namespace kestrin
