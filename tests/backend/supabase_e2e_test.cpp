@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -112,20 +113,29 @@ private:
     bool _applied = false;
 };
 
-std::optional<QString> readCredential(const QString& service, const QString& key) {
+// What the credential storage holds for an entry: its text, or none when there is no entry.
+struct StoredCredential {
+    bool answered = false;
+    std::optional<QString> text;
+};
+
+StoredCredential readCredential(const QString& service, const QString& key) {
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(key);
-    std::optional<QString> result;
+    StoredCredential stored;
     bool done = false;
     QObject::connect(job, &QKeychain::Job::finished, [&](QKeychain::Job*) {
+        stored.answered = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
         if (job->error() == QKeychain::NoError) {
-            result = job->textData();
+            stored.text = job->textData();
         }
         done = true;
     });
     job->start();
-    QTest::qWaitFor([&] { return done; }, 10'000);
-    return result;
+    if (!QTest::qWaitFor([&] { return done; }, 10'000)) {
+        stored.answered = false;
+    }
+    return stored;
 }
 
 }  // namespace
@@ -143,6 +153,9 @@ private slots:
     void refreshesAnExpiredAccessTokenTransparently();
     void deliversChangesAcrossAKilledWebsocket();
     void followsPresenceAcrossReconnects();
+    void reportsARefusedChangeSubscription();
+    void keepsALongSubscriptionAlive();
+    void handsRefreshedTokensToJoinedChannels();
 
 private:
     std::unique_ptr<SupabaseClient> newClient(const QString& credentialService = {});
@@ -386,8 +399,9 @@ void SupabaseEndToEndTest::keepsTheSessionAcrossRestartsInProtectedStorageOnly()
     }
 
     // The refresh token is in the credential storage and in no settings file.
-    const auto refreshToken = readCredential(service, storageKey);
-    QVERIFY(refreshToken && !refreshToken->isEmpty());
+    const auto stored = readCredential(service, storageKey);
+    QVERIFY(stored.answered && stored.text && !stored.text->isEmpty());
+    const QString refreshToken = *stored.text;
     QDirIterator files(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
     int settingsFiles = 0;
     while (files.hasNext()) {
@@ -395,7 +409,7 @@ void SupabaseEndToEndTest::keepsTheSessionAcrossRestartsInProtectedStorageOnly()
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         settingsFiles += content.contains(grace->id.toUtf8()) ? 1 : 0;
-        QVERIFY2(!content.contains(refreshToken->toUtf8()), qPrintable(file.fileName()));
+        QVERIFY2(!content.contains(refreshToken.toUtf8()), qPrintable(file.fileName()));
         QVERIFY2(!content.contains(firstAccessToken.toUtf8()), qPrintable(file.fileName()));
     }
     QCOMPARE(settingsFiles, 1);
@@ -412,13 +426,15 @@ void SupabaseEndToEndTest::keepsTheSessionAcrossRestartsInProtectedStorageOnly()
     AWAIT(myMessages, second->execute(PostgrestQuery::table("lobby_messages").select("id").limit(1)));
     QVERIFY(myMessages.is_array());  // readable only when signed in
     // The restart refreshed the session: the stored refresh token rotated.
-    QVERIFY(readCredential(service, storageKey) != refreshToken);
+    const auto rotated = readCredential(service, storageKey);
+    QVERIFY(rotated.answered && rotated.text && *rotated.text != refreshToken);
 
     const QByteArray secondAccessToken = second->auth().currentAccessToken().toUtf8();
     AWAIT(signedOut, second->signOut());
     Q_UNUSED(signedOut);
     QVERIFY(!second->auth().currentUser());
-    QVERIFY(!readCredential(service, storageKey));
+    const auto afterSignOut = readCredential(service, storageKey);
+    QVERIFY(afterSignOut.answered && !afterSignOut.text);
     const auto revoked = _emulator.raw("GET", "/auth/v1/user", secondAccessToken);
     QVERIFY(revoked);
     QCOMPARE(revoked->status, 403);
@@ -586,6 +602,93 @@ void SupabaseEndToEndTest::followsPresenceAcrossReconnects() {
     Q_UNUSED(signedOut);
     QTRY_VERIFY(aliceSide.channel.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(bobSide.present, QStringList{bob->id}, 10'000);
+}
+
+void SupabaseEndToEndTest::reportsARefusedChangeSubscription() {
+    auto client = newClient();
+    QVERIFY(signUp(*client, "mia"));
+    QList<QPair<ChannelStatus, QString>> statuses;
+    auto* channel = client->channel("e2e_bad_filter_" + uniqueSuffix());
+    channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", "content=like.x*"}, [](const PostgresChange&) {});
+    channel->subscribe([&](ChannelStatus status, const QString& reason) { statuses.append({status, reason}); });
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 15'000);
+    QCOMPARE(statuses.front().first, ChannelStatus::ChannelError);
+    QVERIFY2(statuses.front().second.contains(QStringLiteral("filter")), qPrintable(statuses.front().second));
+    QVERIFY(!channel->isSubscribed());
+}
+
+// Quiet for longer than the server's 60 s idle limit: heartbeats keep the socket.
+void SupabaseEndToEndTest::keepsALongSubscriptionAlive() {
+    auto listenerClient = newClient();
+    auto writerClient = newClient();
+    const auto listener = signUp(*listenerClient, "nina");
+    const auto writer = signUp(*writerClient, "omar");
+    QVERIFY(listener && writer);
+
+    QStringList received;
+    QList<ChannelStatus> statuses;
+    auto* channel = listenerClient->channel("e2e_long_" + uniqueSuffix());
+    channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [&](const PostgresChange& change) {
+        if (stringOrEmpty(change.record.value("user_id", json())) == writer->id) {
+            received << stringOrEmpty(change.record.value("content", json()));
+        }
+    });
+    channel->subscribe([&](ChannelStatus status, const QString&) { statuses << status; });
+    QTRY_COMPARE_WITH_TIMEOUT(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+
+    QTest::qWait(70'000);
+    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+    AWAIT(sent, writerClient->execute(PostgrestQuery::table("lobby_messages")
+                                          .insert({{"user_id", writer->id.toStdString()},
+                                                   {"username", writer->username.toStdString()},
+                                                   {"content", "still there?"}})));
+    Q_UNUSED(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{"still there?"}, 10'000);
+    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+}
+
+// The server ends a channel whose token has run out; a refresh must reach it before that.
+void SupabaseEndToEndTest::handsRefreshedTokensToJoinedChannels() {
+    SettingOverride shortTokens(_emulator, "access_token_lifetime_seconds", 10);
+    QVERIFY(shortTokens.applied());
+    auto listenerClient = newClient();
+    auto writerClient = newClient();
+    const auto listener = signUp(*listenerClient, "pia");
+    const auto writer = signUp(*writerClient, "quinn");
+    QVERIFY(listener && writer);
+    QElapsedTimer sinceSignIn;
+    sinceSignIn.start();
+    const QString firstToken = listenerClient->auth().currentAccessToken();
+
+    QStringList received;
+    QList<ChannelStatus> statuses;
+    auto* channel = listenerClient->channel("e2e_token_" + uniqueSuffix());
+    channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [&](const PostgresChange& change) {
+        if (stringOrEmpty(change.record.value("user_id", json())) == writer->id) {
+            received << stringOrEmpty(change.record.value("content", json()));
+        }
+    });
+    channel->subscribe([&](ChannelStatus status, const QString&) { statuses << status; });
+    QTRY_COMPARE_WITH_TIMEOUT(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+
+    // Any request refreshes a token this close to its end, and the channel gets the new one.
+    QTest::qWait(qMax<qint64>(0, 4000 - sinceSignIn.elapsed()));
+    AWAIT(read, listenerClient->execute(PostgrestQuery::table("profiles").select("id").eq("id", listener->id)));
+    Q_UNUSED(read);
+    QVERIFY(listenerClient->auth().currentAccessToken() != firstToken);
+
+    // Past the first token's end (10 s after sign-in), within the second one's.
+    QTest::qWait(qMax<qint64>(0, 12'000 - sinceSignIn.elapsed()));
+    const auto writerSays = [&](const char* content) {
+        return writerClient->execute(PostgrestQuery::table("lobby_messages")
+                                         .insert({{"user_id", writer->id.toStdString()},
+                                                  {"username", writer->username.toStdString()},
+                                                  {"content", content}}));
+    };
+    AWAIT(sent, writerSays("fresh token"));
+    Q_UNUSED(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{"fresh token"}, 5'000);
+    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
 }
 
 QTEST_GUILESS_MAIN(SupabaseEndToEndTest)
