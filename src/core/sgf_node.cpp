@@ -1,8 +1,79 @@
 #include "sgf_node.h"
 
 namespace kestrin {
+namespace {
 
-SgfNode::SgfNode(const SgfNode& other) : properties(other.properties) {
+void appendLength(std::string& packed, size_t length) {
+    // LEB128: seven bits per byte, high bit set on all but the last.
+    while (length >= 0x80) {
+        packed.push_back(static_cast<char>((length & 0x7F) | 0x80));
+        length >>= 7;
+    }
+    packed.push_back(static_cast<char>(length));
+}
+
+// Reads a packed node front to back.
+class PackedReader {
+public:
+    explicit PackedReader(std::string_view packed) : _packed(packed) {}
+
+    bool atEnd() const { return _pos == _packed.size(); }
+
+    size_t length() {
+        size_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(_packed[_pos++]);
+            value |= static_cast<size_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) return value;
+        }
+    }
+
+    std::string_view text() {
+        const size_t size = length();
+        const std::string_view result = _packed.substr(_pos, size);
+        _pos += size;
+        return result;
+    }
+
+    // Moves past `count` values.
+    void skipValues(size_t count) {
+        for (size_t i = 0; i < count; ++i) text();
+    }
+
+private:
+    std::string_view _packed;
+    size_t _pos = 0;
+};
+
+// Positions the reader on the values of `key`; returns their count, or none when absent.
+std::optional<size_t> seekValues(PackedReader& reader, std::string_view key) {
+    while (!reader.atEnd()) {
+        const std::string_view name = reader.text();
+        const size_t count = reader.length();
+        if (name == key) return count;
+        reader.skipValues(count);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SgfNode::_packKey(std::string& packed, std::string_view key, size_t valueCount) {
+    appendLength(packed, key.size());
+    packed.append(key);
+    appendLength(packed, valueCount);
+}
+
+void SgfNode::_packValue(std::string& packed, std::string_view value) {
+    appendLength(packed, value.size());
+    packed.append(value);
+}
+
+SgfNode::SgfNode(const SgfProperties& properties) {
+    for (const auto& [key, values] : properties) setProperty(key, values);
+}
+
+SgfNode::SgfNode(const SgfNode& other) : _packed(other._packed) {
     // Each pending pair is a source node whose children still have to be copied into its
     // already created copy. A copy's children vector is reserved to its final size before
     // any grandchild is touched, so the pointers kept here stay valid.
@@ -12,7 +83,7 @@ SgfNode::SgfNode(const SgfNode& other) : properties(other.properties) {
         pending.pop_back();
         copy->children.reserve(source->children.size());
         for (const SgfNode& child : source->children) {
-            copy->children.emplace_back(child.properties);
+            copy->children.emplace_back()._packed = child._packed;
         }
         for (size_t i = 0; i < source->children.size(); ++i) {
             pending.emplace_back(&source->children[i], &copy->children[i]);
@@ -27,9 +98,10 @@ SgfNode& SgfNode::operator=(const SgfNode& other) {
 
 SgfNode& SgfNode::operator=(SgfNode&& other) noexcept {
     if (this != &other) {
-        // The old subtree goes through the iterative destructor of a temporary.
+        // The old subtree goes through the iterative destructor of a temporary; `other`
+        // may live inside it, so it is taken over first.
         SgfNode discarded(std::move(*this));
-        properties = std::move(other.properties);
+        _packed = std::move(other._packed);
         children = std::move(other.children);
         other.children.clear();
     }
@@ -37,54 +109,74 @@ SgfNode& SgfNode::operator=(SgfNode&& other) noexcept {
 }
 
 SgfNode::~SgfNode() {
-    // Detach the descendants first and destroy them one at a time, each already without
-    // children, so that the depth of the tree never reaches the call stack.
+    // Take the children lists out of the tree level by level, so that every node is
+    // destroyed without children of its own and the depth never reaches the call stack.
     if (children.empty()) return;
-    std::vector<SgfNode> pending = std::move(children);
-    while (!pending.empty()) {
-        SgfNode node = std::move(pending.back());
-        pending.pop_back();
-        for (SgfNode& child : node.children) pending.push_back(std::move(child));
-        node.children.clear();
+    std::vector<std::vector<SgfNode>> detached;
+    detached.push_back(std::move(children));
+    while (!detached.empty()) {
+        std::vector<SgfNode> level = std::move(detached.back());
+        detached.pop_back();
+        for (SgfNode& node : level) {
+            if (!node.children.empty()) detached.push_back(std::move(node.children));
+        }
     }
 }
 
-const std::vector<std::string>* SgfNode::_find(std::string_view key) const {
-    for (const auto& [name, values] : properties) {
-        if (name == key) return &values;
+SgfProperties SgfNode::properties() const {
+    SgfProperties properties;
+    PackedReader reader(_packed);
+    while (!reader.atEnd()) {
+        auto& [key, values] = properties.emplace_back(std::string(reader.text()), std::vector<std::string>());
+        const size_t count = reader.length();
+        values.reserve(count);
+        for (size_t i = 0; i < count; ++i) values.emplace_back(reader.text());
     }
-    return nullptr;
+    return properties;
 }
 
 std::optional<std::string> SgfNode::single(std::string_view key) const {
-    const auto* values = _find(key);
-    if (values == nullptr || values->empty()) return std::nullopt;
-    return values->front();
+    PackedReader reader(_packed);
+    const std::optional<size_t> count = seekValues(reader, key);
+    if (!count || *count == 0) return std::nullopt;
+    return std::string(reader.text());
 }
 
 std::optional<std::vector<std::string>> SgfNode::list(std::string_view key) const {
-    const auto* values = _find(key);
-    if (values == nullptr) return std::nullopt;
-    return *values;
+    PackedReader reader(_packed);
+    const std::optional<size_t> count = seekValues(reader, key);
+    if (!count) return std::nullopt;
+    std::vector<std::string> values;
+    values.reserve(*count);
+    for (size_t i = 0; i < *count; ++i) values.emplace_back(reader.text());
+    return values;
 }
 
-void SgfNode::setProperty(std::string key, std::vector<std::string> values) {
-    for (auto& [name, existing] : properties) {
-        if (name == key) {
-            existing = std::move(values);
-            return;
-        }
+void SgfNode::setProperty(std::string_view key, const std::vector<std::string>& values) {
+    SgfProperties current = properties();
+    std::string packed;
+    bool replaced = false;
+    for (const auto& [name, existing] : current) {
+        const bool isKey = name == key;
+        replaced = replaced || isKey;
+        const auto& written = isKey ? values : existing;
+        _packKey(packed, name, written.size());
+        for (const std::string& value : written) _packValue(packed, value);
     }
-    properties.emplace_back(std::move(key), std::move(values));
+    if (!replaced) {
+        _packKey(packed, key, values.size());
+        for (const std::string& value : values) _packValue(packed, value);
+    }
+    _packed = std::move(packed);
 }
 
 bool operator==(const SgfNode& a, const SgfNode& b) {
+    // The packed form is canonical: equal properties pack to equal bytes.
     std::vector<std::pair<const SgfNode*, const SgfNode*>> pending{{&a, &b}};
     while (!pending.empty()) {
         const auto [left, right] = pending.back();
         pending.pop_back();
-        if (left->properties != right->properties ||
-            left->children.size() != right->children.size()) {
+        if (left->_packed != right->_packed || left->children.size() != right->children.size()) {
             return false;
         }
         for (size_t i = 0; i < left->children.size(); ++i) {

@@ -1,6 +1,5 @@
 #include "sgf_parser.h"
 
-#include <unordered_map>
 
 #include "sgf_text.h"
 
@@ -9,8 +8,8 @@ namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The node's properties are kept in a small vector; beyond this many keys a hash index
-// keeps a hostile node with thousands of distinct keys from costing quadratic time.
+// Repeated keys are found by a linear search; beyond this many keys in one node a hash
+// index keeps a hostile node with thousands of distinct keys from costing quadratic time.
 constexpr size_t kLinearKeySearchLimit = 8;
 
 }  // namespace
@@ -69,65 +68,84 @@ bool SgfParser::_readNodeSequence(SgfNode& parent, SgfNode*& last) {
 bool SgfParser::_readNode(SgfNode& node) {
     if (!_expect(';')) return false;
     _skipWhiteSpace();
-    std::unordered_map<std::string, size_t> keyIndex;
+    _pendingProperties.clear();
+    if (!_pendingKeyIndex.empty()) _pendingKeyIndex.clear();  // clear() always wipes every bucket
+    _valueSpans.clear();
+    _valueBytes.clear();
     while (_pos < _text.size() && isAsciiLetter(_text[_pos])) {
         const size_t keyStart = _pos;
         while (_pos < _text.size() && isAsciiLetter(_text[_pos])) ++_pos;
         const std::string_view key = _text.substr(keyStart, _pos - keyStart);
         _skipWhiteSpace();
-        std::vector<std::string> values;
+        const size_t firstValue = _valueSpans.size();
         while (_atChar('[')) {
-            if (!_readValue(values.emplace_back())) return false;
+            if (!_readValue()) return false;
             _skipWhiteSpace();
         }
-
-        auto& properties = node.properties;
-        std::optional<size_t> existing;
-        if (properties.size() <= kLinearKeySearchLimit) {
-            for (size_t i = 0; i < properties.size(); ++i) {
-                if (properties[i].first == key) existing = i;
-            }
+        const PendingProperty property{key, firstValue, _valueSpans.size() - firstValue};
+        if (const auto existing = _findPendingKey(key)) {
+            _pendingProperties[*existing] = property;  // a repeated key replaces, in place
         } else {
-            if (keyIndex.empty()) {
-                for (size_t i = 0; i < properties.size(); ++i) {
-                    keyIndex.emplace(properties[i].first, i);
-                }
-            }
-            if (auto found = keyIndex.find(std::string(key)); found != keyIndex.end()) {
-                existing = found->second;
-            }
-        }
-        if (existing) {
-            properties[*existing].second = std::move(values);
-        } else {
-            properties.emplace_back(std::string(key), std::move(values));
-            if (!keyIndex.empty()) keyIndex.emplace(properties.back().first, properties.size() - 1);
+            _pendingProperties.push_back(property);
+            if (!_pendingKeyIndex.empty()) _pendingKeyIndex.emplace(key, _pendingProperties.size() - 1);
         }
     }
+    _packPendingProperties(node);
     return true;
 }
 
-bool SgfParser::_readValue(std::string& value) {
+std::optional<size_t> SgfParser::_findPendingKey(std::string_view key) {
+    if (_pendingProperties.size() <= kLinearKeySearchLimit) {
+        for (size_t i = 0; i < _pendingProperties.size(); ++i) {
+            if (_pendingProperties[i].key == key) return i;
+        }
+        return std::nullopt;
+    }
+    // Keys are views of the input text, so the index stays valid while the node is read.
+    if (_pendingKeyIndex.empty()) {
+        for (size_t i = 0; i < _pendingProperties.size(); ++i) {
+            _pendingKeyIndex.emplace(_pendingProperties[i].key, i);
+        }
+    }
+    const auto found = _pendingKeyIndex.find(key);
+    if (found == _pendingKeyIndex.end()) return std::nullopt;
+    return found->second;
+}
+
+void SgfParser::_packPendingProperties(SgfNode& node) const {
+    std::string& packed = node._packed;
+    for (const PendingProperty& property : _pendingProperties) {
+        SgfNode::_packKey(packed, property.key, property.valueCount);
+        for (size_t i = property.firstValue; i < property.firstValue + property.valueCount; ++i) {
+            const auto [offset, length] = _valueSpans[i];
+            SgfNode::_packValue(packed, std::string_view(_valueBytes).substr(offset, length));
+        }
+    }
+}
+
+bool SgfParser::_readValue() {
     if (!_expect('[')) return false;
+    const size_t valueStart = _valueBytes.size();
     // Copy runs between escapes in one step; only "]" and "\" need attention.
     while (_pos < _text.size()) {
         const char* start = _text.data() + _pos;
         const size_t remaining = _text.size() - _pos;
         size_t run = 0;
         while (run < remaining && start[run] != ']' && start[run] != '\\') ++run;
-        value.append(start, run);
+        _valueBytes.append(start, run);
         _pos += run;
         if (_pos == _text.size()) break;
         if (_text[_pos] == ']') {
             ++_pos;
+            _valueSpans.emplace_back(valueStart, _valueBytes.size() - valueStart);
             return true;
         }
         // A backslash makes the next character literal; a final backslash is kept as is.
         if (_pos + 1 < _text.size()) {
-            value.push_back(_text[_pos + 1]);
+            _valueBytes.push_back(_text[_pos + 1]);
             _pos += 2;
         } else {
-            value.push_back('\\');
+            _valueBytes.push_back('\\');
             ++_pos;
         }
     }

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "errors.h"
 #include "sgf_node.h"
@@ -39,10 +42,19 @@ public:
 private:
     explicit SgfParser(std::string_view text) : _text(text) {}
 
+    // One property of the node being read; its values are spans of _valueBytes.
+    struct PendingProperty {
+        std::string_view key;
+        size_t firstValue;
+        size_t valueCount;
+    };
+
     bool _parseGameTree(SgfNode& parent);
     bool _readNodeSequence(SgfNode& parent, SgfNode*& last);
     bool _readNode(SgfNode& node);
-    bool _readValue(std::string& value);
+    bool _readValue();
+    std::optional<size_t> _findPendingKey(std::string_view key);
+    void _packPendingProperties(SgfNode& node) const;
     void _skipWhiteSpace();
     bool _atChar(char c) const { return _pos < _text.size() && _text[_pos] == c; }
     bool _expect(char c);
@@ -51,6 +63,12 @@ private:
     std::string_view _text;
     size_t _pos = 0;
     std::string _error;
+
+    // Scratch space for one node, reused from node to node.
+    std::vector<PendingProperty> _pendingProperties;
+    std::vector<std::pair<size_t, size_t>> _valueSpans;  // offset and length in _valueBytes
+    std::string _valueBytes;
+    std::unordered_map<std::string_view, size_t> _pendingKeyIndex;
 };
 
 }  // namespace kestrin

@@ -1,9 +1,7 @@
 #include "game_repository.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "json_fields.h"
@@ -44,15 +42,9 @@ namespace {
 constexpr std::uintmax_t kMaxRecordFileBytes = 16 * 1024 * 1024;
 
 std::optional<GameRecord> readRecordFile(const fs::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > kMaxRecordFileBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(size, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
-    const auto json = json_fields::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const std::optional<std::string> text = readFileUpTo(file, kMaxRecordFileBytes);
+    if (!text) return std::nullopt;
+    const auto json = json_fields::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) return std::nullopt;
     try {
         return GameRecord::fromJson(json);
@@ -102,11 +94,8 @@ std::vector<GameRecord> GameRepository::loadAll() const {
     } catch (const fs::filesystem_error&) {
         return records;
     }
-    fs::directory_iterator entry(_folder->path(), error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        const fs::path& file = entry->path();
-        std::error_code typeError;
-        if (file.extension() != ".json" || !entry->is_regular_file(typeError)) continue;
+    for (const fs::path& file : listFilesBetweenWrites(_folder->path(), error)) {
+        if (file.extension() != ".json") continue;
         if (auto record = readRecordFile(file)) records.push_back(std::move(*record));
     }
     std::sort(records.begin(), records.end(), [](const GameRecord& a, const GameRecord& b) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_record.h"
-#include "ordered_file_writes.h"
+#include "file_store.h"
 
 namespace kestrin {
 

@@ -1,10 +1,8 @@
 #include "profile_repository.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "json_fields.h"
-#include "ordered_file_writes.h"
+#include "file_store.h"
 #include "record_format_error.h"
 
 namespace kestrin {
@@ -40,14 +38,9 @@ Profile Profile::fromJson(const nlohmann::ordered_json& json) {
 ProfileRepository::ProfileRepository(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
 std::optional<Profile> ProfileRepository::load() const {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file(), error);
-    if (error || size > kMaxProfileFileBytes) return std::nullopt;
-    std::ifstream in(file(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto json = json_fields::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const std::optional<std::string> text = readFileUpTo(file(), kMaxProfileFileBytes);
+    if (!text) return std::nullopt;
+    const auto json = json_fields::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) return std::nullopt;
     try {
         return Profile::fromJson(json);

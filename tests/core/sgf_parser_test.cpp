@@ -12,8 +12,8 @@ namespace {
 
 using Values = std::vector<std::string>;
 
-SgfNode node(SgfProperties properties, std::vector<SgfNode> children = {}) {
-    SgfNode result(std::move(properties));
+SgfNode node(const SgfProperties& properties, std::vector<SgfNode> children = {}) {
+    SgfNode result(properties);
     result.children = std::move(children);
     return result;
 }
@@ -191,7 +191,7 @@ TEST(SgfParserTest, DeepNestingAndLongSequencesNeverExhaustTheStack) {
     const SgfNode chainRoot = SgfParser::parse(chain);
     SgfNode copy = chainRoot;
     EXPECT_EQ(copy, chainRoot);
-    copy.children.front().children.front().properties.clear();
+    copy.children.front().children.front().setProperty("B", {"bb"});
     EXPECT_FALSE(copy == chainRoot);
     copy = nestedRoot;
     EXPECT_EQ(copy, nestedRoot);
@@ -202,6 +202,28 @@ TEST(SgfParserTest, DeepNestingAndLongSequencesNeverExhaustTheStack) {
 TEST(SgfParserTest, TreeTextRoundTripsThroughTheParser) {
     const SgfNode original = SgfParser::parse(readTestFile("variations.sgf"));
     EXPECT_EQ(SgfParser::parse(testing::sgfTreeText(original)), original);
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+TEST(SgfNodeTest, SetPropertyReplacesInPlaceOrAppends) {
+    SgfNode node(SgfProperties{{"B", {"aa"}}, {"C", {"x"}}});
+    EXPECT_TRUE(node.hasProperties());
+    node.setProperty("B", {"bb", "cc"});
+    node.setProperty("KO", {});
+    const std::string longValue(20000, 'v');  // lengths beyond one and two packed bytes
+    node.setProperty("C", {longValue, std::string(200, 'w')});
+    EXPECT_EQ(node.properties(), (SgfProperties{{"B", {"bb", "cc"}},
+                                                {"C", {longValue, std::string(200, 'w')}},
+                                                {"KO", {}}}));
+    EXPECT_EQ(node.single("C"), longValue);
+    EXPECT_EQ(node.list("KO"), std::vector<std::string>{});
+    EXPECT_FALSE(SgfNode().hasProperties());
+    EXPECT_EQ(SgfNode(SgfProperties{{"A", {"1"}}, {"A", {"2"}}}), SgfNode(SgfProperties{{"A", {"2"}}}));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline std::string sgfTreeText(const SgfNode& root) {
         }
         if (item.startsTree) out += '(';
         out += ';';
-        for (const auto& [key, values] : item.node->properties) {
+        for (const auto& [key, values] : item.node->properties()) {
             out += key;
             if (values.empty()) out += ' ';  // keeps the next key from joining this one
             for (const std::string& value : values) {

@@ -1,8 +1,9 @@
-#include "ordered_file_writes.h"
+#include "file_store.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -46,6 +47,13 @@ public:
         action();
         sequence.committed = ticket;
         return true;
+    }
+
+    // Runs `action` while no write is being put in place.
+    template <typename Action>
+    auto betweenCommits(Action action) {
+        std::lock_guard lock(_mutex);
+        return action();
     }
 
 private:
@@ -152,6 +160,30 @@ void OrderedFileWrite::commit(std::string_view content) const {
 void removeFileInOrder(const fs::path& target) {
     const std::uint64_t ticket = sequences().start(target);
     sequences().commitIfNewest(target, ticket, [&] { fs::remove(target); });
+}
+
+std::vector<fs::path> listFilesBetweenWrites(const fs::path& folder, std::error_code& error) {
+    return sequences().betweenCommits([&] {
+        std::vector<fs::path> files;
+        fs::directory_iterator entry(folder, error);
+        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            std::error_code typeError;
+            if (entry->is_regular_file(typeError)) files.push_back(entry->path());
+        }
+        return files;
+    });
+}
+
+std::optional<std::string> readFileUpTo(const fs::path& file, std::uintmax_t maxBytes) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return std::nullopt;
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != size) return std::nullopt;
+    return text;
 }
 
 }  // namespace kestrin

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace kestrin {
 
@@ -27,6 +31,17 @@ private:
     std::filesystem::path _target;
     std::uint64_t _ticket;
 };
+
+// The paths of the regular files directly in `folder`, listed while no ordered write
+// renames or removes a file: a directory listing that runs beside a rename may miss the
+// renamed entry or see it twice. Ends early at the first listing error, stored in `error`.
+std::vector<std::filesystem::path> listFilesBetweenWrites(const std::filesystem::path& folder,
+                                                          std::error_code& error);
+
+// The whole content of `file`, or none when it cannot be read or is larger than
+// `maxBytes` (a bound on what a stray file can make us allocate). The size is taken from
+// the opened file, so a write replacing the path meanwhile cannot cut the read short.
+std::optional<std::string> readFileUpTo(const std::filesystem::path& file, std::uintmax_t maxBytes);
 
 // Removes `target` (a missing file is no error) as a write in the same sequence: writes
 // started before it no longer land, writes started after it do.
