@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <utility>
 
@@ -79,10 +80,15 @@ BENCHMARK(BM_EvaluateCandidates)
 void BM_Analyze200Moves19(benchmark::State& state) {
     const GoGame game = selfPlayedGame(19, 200);
     const GameAnalyzer analyzer(4, 42);
+    // Process CPU time over every thread: the wall time that two idle cores would need is
+    // about half of it, whatever else the machine is running.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         benchmark::DoNotOptimize(analyzer.analyze(game, [](int, int) {}));
     }
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     state.counters["moves"] = static_cast<double>(game.moves().size());
+    state.counters["cpu_s_per_analysis"] = cpuSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Analyze200Moves19)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
