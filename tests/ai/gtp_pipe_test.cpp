@@ -191,6 +191,8 @@ TEST(GtpPipe, MalformedInputGetsAnErrorAndTheEngineCarriesOn) {
         {"play b D-4", "? syntax error"},
         {"play b 4D", "? syntax error"},
         {"play b T20", "? syntax error"},
+        {"play b D-2147483648", "? syntax error"},
+        {"play b D2147483648", "? syntax error"},
         {"genmove", "? syntax error"},
         {"genmove purple", "? syntax error"},
         {"is_legal b", "? syntax error"},
@@ -242,6 +244,9 @@ TEST_F(GtpSgf, LoadsAnSgfMainLineAndWritesTheGameBack) {
     EXPECT_EQ(gtp.ask("loadsgf " + game + " 3"), "= black");
     EXPECT_EQ(gtp.ask("list_stones b"), "= E5");
     EXPECT_EQ(gtp.ask("list_stones w"), "= E7");
+    EXPECT_EQ(gtp.ask("loadsgf " + game + " -2147483648"), "= black");
+    EXPECT_EQ(gtp.ask("list_stones b"), "=");
+    EXPECT_EQ(gtp.ask("loadsgf " + game + " 3"), "= black");
 
     const std::string sgf = gtp.ask("printsgf");
     EXPECT_NE(sgf.find("SZ[9]"), std::string::npos) << sgf;

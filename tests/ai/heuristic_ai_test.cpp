@@ -155,7 +155,8 @@ TEST(PickCandidates, KeepsTheBestByNoisyHeuristicUsingOneDrawPerMove) {
     std::vector<std::pair<double, Point>> expected;
     for (const Point& p : legal) {
         const double noise = uniformUnit(random);
-        expected.push_back({HeuristicAi::_quickHeuristic(board, p.x, p.y, kBlack) + 0.5 * noise, p});
+        const double heuristic = HeuristicAi::_quickHeuristic(board, p.x, p.y, kBlack);
+        expected.push_back({heuristic + 0.5 * noise, p});
     }
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -178,7 +179,9 @@ TEST(EvaluateMove, IsTheMeanOfPlayoutsAfterTheMoveForTheMover) {
             const GoBoard after = GoRules::applyMove(game.board(), 4, 4, color).board;
             const int limit = std::min(81, 8 * level + 30);
             double sum = 0;
-            for (int i = 0; i < 6; ++i) sum += replica._randomPlayout(after, opponentOf(color), limit, 6.5);
+            for (int i = 0; i < 6; ++i) {
+                sum += replica._randomPlayout(after, opponentOf(color), limit, 6.5);
+            }
             const double mean = sum / 6;
             EXPECT_DOUBLE_EQ(value, color == kBlack ? mean : -mean);
         }
@@ -213,7 +216,8 @@ const std::vector<std::string> kFiveEyes = {"XXXXX", "X.X.X", "XXXXX", "X.X.X", 
 TEST(EvaluateCandidates, TwelveBestFirstOrNoneWithoutALegalMove) {
     const GoGame empty(9, 7.5);
     for (int level : {1, 4}) {
-        const std::vector<ScoredMove> moves = HeuristicAi(level, 11).evaluateCandidates(empty, kBlack);
+        const std::vector<ScoredMove> moves =
+            HeuristicAi(level, 11).evaluateCandidates(empty, kBlack);
         ASSERT_EQ(moves.size(), 12u) << "level " << level;
         EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
             return a.score > b.score;
@@ -222,8 +226,8 @@ TEST(EvaluateCandidates, TwelveBestFirstOrNoneWithoutALegalMove) {
     const GoGame noMoves = gameFromDiagram(kFourEyes, kWhite);
     EXPECT_TRUE(HeuristicAi(4, 1).evaluateCandidates(noMoves, kWhite).empty());
     // Fewer than 12 legal moves: every one of them.
-    EXPECT_EQ(HeuristicAi(4, 1).evaluateCandidates(gameFromDiagram(kFourEyes, kBlack), kBlack).size(),
-              4u);
+    const GoGame fourMoves = gameFromDiagram(kFourEyes, kBlack);
+    EXPECT_EQ(HeuristicAi(4, 1).evaluateCandidates(fourMoves, kBlack).size(), 4u);
 }
 
 TEST(ChooseMoveWithScore, PassesOnlyOnAFullBoardWhenPassingIsWorthAsMuch) {

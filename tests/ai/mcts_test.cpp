@@ -185,7 +185,9 @@ TEST(RunMctsIteration, EachIterationAddsOneNodeAndOneVisitAlongItsPath) {
         // A child's candidates saw every visit but the one that created it.
         if (c.child && c.child->candidates) {
             int childVisits = 0;
-            for (const Candidate& grandchild : *c.child->candidates) childVisits += grandchild.visits;
+            for (const Candidate& grandchild : *c.child->candidates) {
+                childVisits += grandchild.visits;
+            }
             EXPECT_EQ(childVisits, c.visits - 1);
         }
     }

@@ -60,7 +60,9 @@ std::string formatPoints(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
     std::string text = buffer;
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) {
+        text.resize(text.size() - 2);
+    }
     return text;
 }
 
@@ -119,7 +121,8 @@ std::string GtpEngine::handleLine(std::string_view line) {
     std::vector<std::string> tokens = tokenize(line);
     if (tokens.empty()) return {};
     std::string id;
-    if (std::all_of(tokens[0].begin(), tokens[0].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (std::all_of(tokens[0].begin(), tokens[0].end(), isDigit)) {
         id = tokens[0];
         tokens.erase(tokens.begin());
     }
@@ -310,8 +313,8 @@ GtpEngine::Reply GtpEngine::_loadsgf(const Args& args) {
 
     // "loadsgf file n" sets up the position before move n.
     const auto& records = loaded.moves();
-    const size_t kept = moveNumber ? std::clamp<size_t>(std::max(*moveNumber - 1, 0), 0, records.size())
-                                   : records.size();
+    size_t kept = records.size();
+    if (moveNumber) kept = std::min(kept, static_cast<size_t>(std::max(*moveNumber, 1) - 1));
     _boardSize = loaded.boardSize();
     _komi = loaded.komi();
     _handicap = loaded.handicap();
@@ -422,9 +425,8 @@ std::optional<Point> GtpEngine::_parseVertex(const std::string& text, bool& isPa
     const std::optional<int> row = parseInt(text.substr(1));
     if (column == std::string_view::npos || !row) return std::nullopt;
     const int x = static_cast<int>(column);
-    const int y = _boardSize - *row;
     if (x >= _boardSize || *row < 1 || *row > _boardSize) return std::nullopt;
-    return Point{x, y};
+    return Point{x, _boardSize - *row};
 }
 
 }  // namespace kestrin
