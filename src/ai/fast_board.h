@@ -39,7 +39,6 @@ public:
 
     int size() const { return _geometry->size; }
     int totalPoints() const { return _geometry->totalPoints; }
-    const BoardGeometry& geometry() const { return *_geometry; }
     StoneColor at(int index) const { return static_cast<StoneColor>(_color[index]); }
     GoBoard toGoBoard() const;
 
