@@ -13,8 +13,8 @@ Page {
     signal logoutRequested()
 
     // The screens the menu opens; an entry whose screen is missing stays disabled.
-    property Component gameSetupScreen: null
-    property Component myGamesScreen: null
+    property Component gameSetupScreen: Component { GameSetupScreen {} }
+    property Component myGamesScreen: Component { MyGamesScreen {} }
     property Component tsumegoScreen: null
     property Component lobbyScreen: null
     property Component settingsScreen: Component { SettingsScreen {} }

@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Morvelo
+
+// One local game: status, board, bowls and the game's actions. Started either from the
+// new-game screen's `setup` or from a stored `record` to continue.
+Page {
+    id: page
+
+    property var setup: null
+    property gameRecordValue record
+
+    readonly property LocalGameController controller: LocalGameController {
+        documentsFolder: AppEnvironment.documentsFolder
+        onMessageRequested: text => Navigation.showMessage(text)
+        onGameOverRequested: text => {
+            gameOverText.text = text
+            gameOverDialog.open()
+        }
+    }
+
+    Component.onCompleted: {
+        if (setup)
+            controller.startNew(setup)
+        else
+            controller.resume(record)
+    }
+    Component.onDestruction: controller.close()
+
+    Component {
+        id: analysisScreen
+        AnalysisScreen {}
+    }
+
+    header: AppBar {
+        title: page.controller.title
+        ToolButton {
+            objectName: "sgfButton"
+            icon.source: "qrc:/qt/qml/Morvelo/icons/document.svg"
+            ToolTip.visible: hovered
+            ToolTip.text: "SGF görüntüle"
+            onClicked: {
+                sgfText.text = page.controller.sgfText()
+                sgfDialog.open()
+            }
+        }
+    }
+
+    SgfFileIo {
+        id: sgfFiles
+        onExported: path => { sgfDialog.close(); page.controller.exportFinished(path) }
+        onCancelled: sgfDialog.close()
+        onFailed: message => { sgfDialog.close(); page.controller.exportFailed(message) }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            PlayerBadge {
+                objectName: "blackBadge"
+                blackStone: !page.controller.blindActive
+                label: page.controller.blindActive ? "Beyaz" : "Siyah"
+                clockText: page.controller.blackClockText
+                active: page.controller.running && page.controller.currentPlayer === 1
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label {
+                    objectName: "statusLine"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: page.controller.statusText
+                    font.pixelSize: 16
+                    font.weight: Font.Medium
+                }
+                Label {
+                    objectName: "moveCount"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Hamle " + page.controller.moveCount
+                    color: AppTheme.colors.onSurfaceVariant
+                }
+            }
+            PlayerBadge {
+                objectName: "whiteBadge"
+                blackStone: false
+                label: "Beyaz"
+                clockText: page.controller.whiteClockText
+                active: page.controller.running && page.controller.currentPlayer === 2
+            }
+        }
+
+        GoBoardWidget {
+            id: board
+            objectName: "board"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            board: page.controller.board
+            lastMoveIndex: page.controller.lastMoveIndex
+            koPoint: page.controller.koPoint
+            territory: page.controller.territory
+            interactive: page.controller.running
+            showCoordinates: true
+            previewColor: page.controller.previewColor
+            monochrome: page.controller.blindActive
+            onTapped: (x, y) => page.controller.tapPoint(x, y)
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            GokeWidget {
+                objectName: "blackBowl"
+                color: 1
+                stonesLeft: page.controller.blackStonesRemaining
+                prisoners: page.controller.blackCaptures
+                isTurn: page.controller.running && page.controller.currentPlayer === 1
+                hideColors: page.controller.blindActive
+                highlightColor: AppTheme.colors.primary
+                textColor: AppTheme.colors.onSurface
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "passButton"
+                    text: "Pas"
+                    font.capitalization: Font.MixedCase
+                    enabled: page.controller.canPass
+                    onClicked: page.controller.pass()
+                }
+                Button {
+                    objectName: "undoButton"
+                    text: "Geri Al"
+                    font.capitalization: Font.MixedCase
+                    icon.source: "qrc:/qt/qml/Morvelo/icons/undo.svg"
+                    enabled: page.controller.canUndo
+                    onClicked: page.controller.undo()
+                }
+                Button {
+                    objectName: "resignButton"
+                    text: "Terk Et"
+                    font.capitalization: Font.MixedCase
+                    icon.source: "qrc:/qt/qml/Morvelo/icons/flag.svg"
+                    enabled: page.controller.canResign
+                    onClicked: page.controller.resign()
+                }
+                Item { Layout.fillWidth: true }
+            }
+            GokeWidget {
+                objectName: "whiteBowl"
+                color: 2
+                stonesLeft: page.controller.whiteStonesRemaining
+                prisoners: page.controller.whiteCaptures
+                isTurn: page.controller.running && page.controller.currentPlayer === 2
+                hideColors: page.controller.blindActive
+                highlightColor: AppTheme.colors.primary
+                textColor: AppTheme.colors.onSurface
+            }
+        }
+
+        RowLayout {
+            objectName: "bookmarkRow"
+            Layout.alignment: Qt.AlignHCenter
+            visible: page.controller.teaching
+            spacing: 8
+            Button {
+                objectName: "markButton"
+                text: "Konumu İşaretle"
+                font.capitalization: Font.MixedCase
+                icon.source: "qrc:/qt/qml/Morvelo/icons/bookmark.svg"
+                enabled: page.controller.canMarkBookmark
+                onClicked: page.controller.markBookmark()
+            }
+            Button {
+                objectName: "returnButton"
+                text: "İşarete Dön"
+                font.capitalization: Font.MixedCase
+                enabled: page.controller.canReturnToBookmark
+                onClicked: page.controller.returnToBookmark()
+            }
+        }
+    }
+
+    AppDialog {
+        id: sgfDialog
+        objectName: "sgfDialog"
+        title: "SGF"
+        width: Math.min(640, parent ? parent.width - 48 : 640)
+
+        ScrollView {
+            width: parent.width
+            height: Math.min(320, sgfText.implicitHeight + 8)
+            TextArea {
+                id: sgfText
+                objectName: "sgfText"
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.WrapAnywhere
+                font.family: "monospace"
+            }
+        }
+
+        footer: DialogButtonBox {
+            DialogButton {
+                text: "Kapat"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            DialogButton {
+                objectName: "saveSgfButton"
+                text: "Dosyaya Kaydet"
+                icon.source: "qrc:/qt/qml/Morvelo/icons/download.svg"
+                onClicked: sgfFiles.exportToFile(sgfText.text, page.controller.exportFileName())
+            }
+        }
+    }
+
+    AppDialog {
+        id: gameOverDialog
+        objectName: "gameOverDialog"
+        title: "Oyun Bitti"
+
+        Label {
+            id: gameOverText
+            width: parent.width
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            DialogButton {
+                text: "Kapat"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            DialogButton {
+                objectName: "analyseButton"
+                text: "Analiz Et"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        onAccepted: Navigation.push(analysisScreen, { game: page.controller.gameForAnalysis() })
+    }
+}

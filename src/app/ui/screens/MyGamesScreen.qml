@@ -1,0 +1,294 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Morvelo
+
+// "Oyunlarım": running and finished local games in tables, the online tab, SGF import.
+Page {
+    id: page
+
+    readonly property MyGamesController controller: MyGamesController {
+        documentsFolder: AppEnvironment.documentsFolder
+        onMessageRequested: text => Navigation.showMessage(text)
+        onResumeRequested: record => {
+            const screen = Navigation.push(gameScreen, { record: record })
+            screen.StackView.removed.connect(page.controller.reload)
+        }
+        onReviewRequested: game => Navigation.push(analysisScreen, { game: game })
+    }
+    // The id of the record whose deletion waits for the user's answer.
+    property string pendingDeletion
+
+    Component { id: gameScreen; LocalGameScreen {} }
+    Component { id: analysisScreen; AnalysisScreen {} }
+
+    SgfFileIo {
+        id: sgfFiles
+        property bool importing: false
+        onPicked: text => { importing = false; page.controller.importText(text) }
+        onExported: path => page.controller.exportFinished(path)
+        onCancelled: {
+            if (importing)
+                page.controller.importCancelled()
+            importing = false
+        }
+        onFailed: message => {
+            if (importing)
+                page.controller.importFailed(message)
+            else
+                page.controller.exportFailed(message)
+            importing = false
+        }
+    }
+
+    header: ColumnLayout {
+        spacing: 0
+        AppBar {
+            Layout.fillWidth: true
+            title: "Oyunlarım"
+            ToolButton {
+                objectName: "importButton"
+                enabled: !page.controller.importing
+                icon.source: page.controller.importing ? "" : "qrc:/qt/qml/Morvelo/icons/file_open.svg"
+                ToolTip.visible: hovered
+                ToolTip.text: "SGF Yükle"
+                onClicked: {
+                    page.controller.beginImport()
+                    sgfFiles.importing = true
+                    sgfFiles.pickAndRead()
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: page.controller.importing
+                    running: visible
+                }
+            }
+        }
+        TabBar {
+            id: tabs
+            objectName: "tabs"
+            Layout.fillWidth: true
+            TabButton { objectName: "tab_running"; text: "Devam Eden"; font.capitalization: Font.MixedCase }
+            TabButton { objectName: "tab_history"; text: "Geçmiş"; font.capitalization: Font.MixedCase }
+            TabButton { objectName: "tab_online"; text: "Çevrimiçi"; font.capitalization: Font.MixedCase }
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: page.controller.loading
+        running: visible
+    }
+
+    component CenteredText: Label {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        color: AppTheme.colors.onSurfaceVariant
+        font.pixelSize: 15
+    }
+
+    // The table of one local tab.
+    component RecordTable: ColumnLayout {
+        id: table
+        property var rows: []
+        property string emptyText
+        readonly property var widths: [170, 170, 70, 110, 140, 140, 100]
+        readonly property int tableWidth: widths.reduce((a, b) => a + b, 0) + 32
+        spacing: 0
+
+        RowLayout {
+            Layout.margins: 8
+            visible: page.controller.playerFilter !== ""
+            Chip {
+                objectName: "filterChip"
+                text: "Oyuncu: " + page.controller.playerFilter
+                onRemoved: page.controller.clearFilter()
+            }
+        }
+
+        CenteredText {
+            objectName: "emptyText"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: table.emptyText !== ""
+            text: table.emptyText
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: table.emptyText === ""
+            contentWidth: table.tableWidth
+            clip: true
+
+            ListView {
+                objectName: "recordList"
+                model: table.rows
+                header: Row {
+                    leftPadding: 16
+                    height: 44
+                    Repeater {
+                        model: ["Beyaz", "Siyah", "Boyut", "Tür", "Sonuç", "Tarih", ""]
+                        Label {
+                            required property string modelData
+                            required property int index
+                            width: table.widths[index]
+                            height: 44
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData
+                            font.weight: Font.Medium
+                        }
+                    }
+                }
+                delegate: Rectangle {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    objectName: "row_" + index
+                    width: table.tableWidth
+                    height: 48
+                    color: index % 2 === 0 ? AppTheme.colors.surfaceContainerLow : "transparent"
+
+                    Row {
+                        leftPadding: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        NameLink { width: table.widths[0]; name: row.modelData.whiteName; objectName: "white_" + row.index }
+                        NameLink { width: table.widths[1]; name: row.modelData.blackName; objectName: "black_" + row.index }
+                        Label { width: table.widths[2]; text: row.modelData.size }
+                        Label { width: table.widths[3]; text: row.modelData.type }
+                        Label { width: table.widths[4] - 8; text: row.modelData.result; elide: Text.ElideRight; objectName: "result_" + row.index }
+                        Item { width: 8; height: 1 }
+                        Label { width: table.widths[5]; text: row.modelData.date }
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            ToolButton {
+                                objectName: "open_" + row.index
+                                icon.source: "qrc:/qt/qml/Morvelo/icons/" + (row.modelData.finished ? "arrow_forward" : "play") + ".svg"
+                                ToolTip.visible: hovered
+                                ToolTip.text: row.modelData.openTip
+                                onClicked: page.controller.openRecord(row.modelData.id)
+                            }
+                            ToolButton {
+                                objectName: "menu_" + row.index
+                                icon.source: "qrc:/qt/qml/Morvelo/icons/more_vert.svg"
+                                onClicked: rowMenu.open()
+                                Menu {
+                                    id: rowMenu
+                                    MenuItem {
+                                        objectName: "export_" + row.index
+                                        text: "SGF olarak indir"
+                                        onTriggered: sgfFiles.exportToFile(page.controller.exportText(row.modelData.id),
+                                                                           page.controller.exportFileName(row.modelData.id))
+                                    }
+                                    MenuItem {
+                                        objectName: "delete_" + row.index
+                                        text: "Sil"
+                                        onTriggered: page.askToDelete(row.modelData.id)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component NameLink: Label {
+        property string name
+        text: name
+        elide: Text.ElideRight
+        color: AppTheme.colors.primary
+        font.underline: true
+        font.bold: name === page.controller.playerFilter
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: page.controller.toggleFilter(parent.name)
+        }
+    }
+
+    component Chip: Rectangle {
+        id: chip
+        property string text
+        signal removed()
+        implicitWidth: chipRow.implicitWidth + 20
+        implicitHeight: 32
+        radius: 8
+        color: AppTheme.colors.secondaryContainer
+        RowLayout {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 4
+            Label { text: chip.text; color: AppTheme.colors.onSecondaryContainer }
+            ToolButton {
+                objectName: "clearFilter"
+                implicitWidth: 28
+                implicitHeight: 28
+                padding: 4
+                icon.source: "qrc:/qt/qml/Morvelo/icons/close.svg"
+                icon.width: 16
+                icon.height: 16
+                onClicked: chip.removed()
+            }
+        }
+    }
+
+    function askToDelete(id) {
+        pendingDeletion = id
+        deleteDialog.open()
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        visible: !page.controller.loading
+        currentIndex: tabs.currentIndex
+
+        RecordTable {
+            objectName: "runningTab"
+            rows: page.controller.runningRows
+            emptyText: page.controller.runningEmptyText
+        }
+        RecordTable {
+            objectName: "historyTab"
+            rows: page.controller.historyRows
+            emptyText: page.controller.historyEmptyText
+        }
+        CenteredText {
+            objectName: "onlineTab"
+            text: "Henüz çevrimiçi bir oyunun yok.\nSohbet Odası'ndan ya da UBŞ'den birini davet ederek başla."
+        }
+    }
+
+    AppDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        title: "Oyunu sil"
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Bu oyun kalıcı olarak silinecek. Emin misin?"
+        }
+
+        footer: DialogButtonBox {
+            DialogButton {
+                objectName: "cancelDelete"
+                text: "Vazgeç"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            DialogButton {
+                objectName: "confirmDelete"
+                text: "Sil"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        onAccepted: page.controller.deleteRecord(page.pendingDeletion)
+    }
+}

@@ -1,0 +1,363 @@
+#include "ui/screens/local_game_controller.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+#include "ai/ai_rank.h"
+#include "ai/analysis/move_analysis.h"
+#include "ai/heuristic_ai.h"
+#include "app_environment.h"
+#include "core/sgf_writer.h"
+#include "qt_clock_timer.h"
+#include "ui/screens/game_texts.h"
+
+namespace kestrin {
+
+LocalGameController::LocalGameController(QObject* parent)
+    : QObject(parent), _clockTimerFactory([] { return std::make_unique<QtClockTimer>(); }) {}
+
+LocalGameController::~LocalGameController() {
+    close();
+}
+
+void LocalGameController::setDocumentsFolder(const QString& folder) {
+    if (folder == _documentsFolder) return;
+    _documentsFolder = folder;
+    _gameRepository.reset();
+    emit documentsFolderChanged();
+}
+
+GameRepository& LocalGameController::_repository() {
+    if (!_gameRepository) {
+        _gameRepository = std::make_unique<GameRepository>(filesystemPath(_documentsFolder) / "games");
+    }
+    return *_gameRepository;
+}
+
+NewGameSettings LocalGameController::settingsFromArguments(const QVariantMap& arguments) {
+    NewGameSettings settings;
+    settings.boardSize = arguments.value(QStringLiteral("boardSize"), 19).toInt();
+    settings.komi = arguments.value(QStringLiteral("komi"), 6.5).toDouble();
+    for (const QVariant& point : arguments.value(QStringLiteral("handicap")).toList()) {
+        const QVariantList xy = point.toList();
+        if (xy.size() == 2) settings.handicap.push_back(Point{xy[0].toInt(), xy[1].toInt()});
+    }
+    settings.opponent = arguments.value(QStringLiteral("opponent")).toString() == QLatin1String("humanVsHuman")
+                            ? OpponentType::humanVsHuman
+                            : OpponentType::humanVsAi;
+    settings.aiLevel = std::clamp(arguments.value(QStringLiteral("aiLevel"), 5).toInt(), 1, 9);
+    settings.aiColor = arguments.value(QStringLiteral("aiColor"), 2).toInt() == 1 ? StoneColor::black
+                                                                                 : StoneColor::white;
+    settings.mainTimeSeconds = std::max(0, arguments.value(QStringLiteral("mainTimeSeconds")).toInt());
+    settings.byoYomiSeconds = std::max(0, arguments.value(QStringLiteral("byoYomiSeconds")).toInt());
+    settings.byoYomiPeriods = std::max(0, arguments.value(QStringLiteral("byoYomiPeriods")).toInt());
+    const int format = arguments.value(QStringLiteral("format"), 0).toInt();
+    settings.format = (format >= 0 && format <= 3) ? static_cast<GameFormat>(format) : GameFormat::standard;
+    settings.playerName = arguments.value(QStringLiteral("playerName")).toString().toStdString();
+    return settings;
+}
+
+void LocalGameController::startNew(const QVariantMap& arguments) {
+    startNew(settingsFromArguments(arguments));
+}
+
+void LocalGameController::startNew(const NewGameSettings& settings) {
+    NewGameSettings complete = settings;
+    complete.aiRankLabel = aiRankLabel(settings.aiLevel);
+    GameRecord record = GameRecord::startNew(complete);
+    GoGame game(settings.boardSize, settings.komi, settings.handicap);
+    _open(std::move(record), std::move(game), true);
+}
+
+bool LocalGameController::resume(const GameRecordValue& value) {
+    if (value.isNull()) return false;
+    try {
+        GoGame game = value.record().toGoGame();
+        _open(value.record(), std::move(game), false);
+        return true;
+    } catch (const std::exception& e) {
+        emit messageRequested(QStringLiteral("SGF okunamadı: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void LocalGameController::_open(GameRecord record, GoGame game, bool saveNow) {
+    _record = std::move(record);
+    _game = std::make_unique<GoGame>(std::move(game));
+    _closed = false;
+    if (_record->mainTimeSeconds() > 0 || _record->byoYomiPeriods() > 0) {
+        _clock = std::make_unique<GameClock>(
+            _record->mainTimeSeconds(), _record->byoYomiSeconds(), _record->byoYomiPeriods(),
+            [this] { emit clockChanged(); }, [this](StoneColor color) { _onTimeout(color); },
+            _clockTimerFactory());
+    }
+    if (saveNow) _persist();
+    _refresh();
+    QTimer::singleShot(0, this, &LocalGameController::_onShown);
+}
+
+void LocalGameController::_onShown() {
+    if (_closed || !running()) return;
+    if (_clock) _clock->startTurn(_game->currentPlayer());
+    _maybeTriggerAi();
+}
+
+bool LocalGameController::_isAiGame() const {
+    return _record && _record->opponent() == OpponentType::humanVsAi;
+}
+
+QString LocalGameController::title() const {
+    if (!_record) return {};
+    const QString size = QStringLiteral("%1×%1").arg(_record->boardSize());
+    switch (_record->format()) {
+    case GameFormat::teaching: return size + QStringLiteral(" · Eğitici");
+    case GameFormat::memory: return size + QStringLiteral(" · Tek Renk Go");
+    default: return size + QStringLiteral(" · Komi ") + komiText(_record->komi());
+    }
+}
+
+int LocalGameController::lastMoveIndex() const {
+    if (!_game || _game->moves().empty()) return -1;
+    const MoveRecord& last = _game->moves().back();
+    return last.isPass() ? -1 : *last.x + *last.y * _game->boardSize();
+}
+
+int LocalGameController::koPoint() const {
+    return _game ? _game->koPoint().value_or(-1) : -1;
+}
+
+QString LocalGameController::statusText() const {
+    if (!_game) return {};
+    if (running()) {
+        if (_thinking) return QStringLiteral("Yapay zeka düşünüyor…");
+        if (blindActive()) return QStringLiteral("Beyaz oynayacak");
+    }
+    return QString::fromStdString(_game->statusText());
+}
+
+int LocalGameController::currentPlayer() const {
+    return _game ? static_cast<int>(_game->currentPlayer()) : 0;
+}
+
+bool LocalGameController::humanTurn() const {
+    return !_isAiGame() || (_game && _game->currentPlayer() != _record->aiColor());
+}
+
+int LocalGameController::previewColor() const {
+    return (running() && humanTurn() && !_thinking) ? currentPlayer() : 0;
+}
+
+bool LocalGameController::blindActive() const {
+    return _record && _record->format() == GameFormat::memory && running();
+}
+
+QString LocalGameController::blackClockText() const {
+    return _clock ? QString::fromStdString(_clock->stateFor(StoneColor::black).display()) : QString();
+}
+
+QString LocalGameController::whiteClockText() const {
+    return _clock ? QString::fromStdString(_clock->stateFor(StoneColor::white).display()) : QString();
+}
+
+int LocalGameController::_stonesRemaining(StoneColor color) const {
+    if (!_game) return 0;
+    const int size = _game->boardSize();
+    const auto played = std::count_if(_game->moves().begin(), _game->moves().end(),
+                                      [color](const MoveRecord& m) { return m.color == color && !m.isPass(); });
+    return std::max(0, size * size - static_cast<int>(played));
+}
+
+bool LocalGameController::teaching() const {
+    return _record && _record->format() == GameFormat::teaching;
+}
+
+bool LocalGameController::canReturnToBookmark() const {
+    return _bookmark && *_bookmark < moveCount() && !_thinking;
+}
+
+QString LocalGameController::recordId() const {
+    return _record ? QString::fromStdString(_record->id()) : QString();
+}
+
+void LocalGameController::tapPoint(int x, int y) {
+    if (_thinking || !running() || !humanTurn() || !_game->canPlay(x, y)) return;
+    const StoneColor mover = _game->currentPlayer();
+    _game->playMove(x, y);
+    _afterMove(mover);
+}
+
+void LocalGameController::pass() {
+    if (!canPass()) return;
+    const StoneColor mover = _game->currentPlayer();
+    _game->pass();
+    _afterMove(mover);
+}
+
+void LocalGameController::resign() {
+    if (!running()) return;
+    const StoneColor mover = _game->currentPlayer();
+    _game->resign();
+    _afterMove(mover);
+}
+
+void LocalGameController::undo() {
+    if (!canUndo() || _thinking) return;
+    const GameEndReason reason = _game->endReason();
+    if (reason == GameEndReason::resignation || reason == GameEndReason::timeout) return;
+    const int removed = _isAiGame() ? 2 : 1;
+    _replaceGame(GameAnalyzer::replayTo(*_game, std::max(0, moveCount() - removed)));
+}
+
+void LocalGameController::markBookmark() {
+    if (!canMarkBookmark()) return;
+    _bookmark = moveCount();
+    emit messageRequested(QStringLiteral("Konum işaretlendi (hamle %1). Şimdi serbestçe deneyebilirsin.")
+                              .arg(*_bookmark));
+    _refresh();
+}
+
+void LocalGameController::returnToBookmark() {
+    if (!canReturnToBookmark()) return;
+    _replaceGame(GameAnalyzer::replayTo(*_game, *_bookmark));
+}
+
+void LocalGameController::_replaceGame(GoGame game) {
+    *_game = std::move(game);
+    _restartClock();
+    _persist();
+    _refresh();
+    _maybeTriggerAi();
+}
+
+void LocalGameController::_restartClock() {
+    if (!_clock) return;
+    _clock->stopTurn();
+    if (running()) _clock->startTurn(_game->currentPlayer());
+}
+
+void LocalGameController::_onTimeout(StoneColor color) {
+    if (!running()) return;
+    _game->loseOnTime(color);
+    _afterMove(color, false);
+}
+
+void LocalGameController::_afterMove(StoneColor mover, bool startClock) {
+    if (_clock) _clock->confirmMove(mover);
+    _persist();
+    if (_game->isOver()) {
+        if (_clock) _clock->stopTurn();
+        if (!_gameOverShown) {
+            _gameOverShown = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!_closed) emit gameOverRequested(QString::fromStdString(_game->statusText()));
+            });
+        }
+    } else if (startClock) {
+        if (_clock) _clock->startTurn(_game->currentPlayer());
+        _maybeTriggerAi();
+    }
+    _refresh();
+}
+
+void LocalGameController::_persist() {
+    if (!_record) return;
+    const bool over = _game->isOver();
+    _record = _record->copyWith(over, over ? std::optional(_game->compactResultText()) : std::nullopt,
+                                SgfWriter::write(*_game));
+    if (_documentsFolder.isEmpty()) return;
+    try {
+        // The order of saves is fixed here, on the interface thread; a failed save is
+        // ignored because the next one writes the whole record again.
+        GameRepository::PendingSave save = _repository().startSave(*_record);
+        runInBackground(this, [save] { save.run(); }, [] {}, [](const QString&) {});
+    } catch (const std::exception&) {
+    }
+}
+
+void LocalGameController::_maybeTriggerAi() {
+    if (!_isAiGame() || !running() || _thinking || _closed ||
+        _game->currentPlayer() != _record->aiColor()) {
+        return;
+    }
+    _thinking = true;
+    const quint64 request = _computerMoves.next();
+    QTimer::singleShot(kComputerDelayMs, this, [this, request] {
+        if (!_computerMoves.isCurrent(request)) return;
+        if (!running()) {
+            _thinking = false;
+            _refresh();
+            return;
+        }
+        const GoGame position = *_game;
+        const int level = _record->aiLevel();
+        const StoneColor color = _record->aiColor();
+        runInBackground(
+            this, [position, level, color] { return HeuristicAi(level).chooseMove(position, color); },
+            [this, request](const AiMove& move) { _playComputerMove(request, move); },
+            [this, request](const QString& error) {
+                if (!_computerMoves.isCurrent(request)) return;
+                _thinking = false;
+                emit messageRequested(QStringLiteral("Yapay zeka hamle yapamadı: ") + error);
+                _refresh();
+            });
+    });
+    _refresh();
+}
+
+void LocalGameController::_playComputerMove(quint64 request, const AiMove& move) {
+    if (!_computerMoves.isCurrent(request)) return;
+    _thinking = false;
+    if (!running()) {
+        _refresh();
+        return;
+    }
+    const StoneColor mover = _game->currentPlayer();
+    if (!move.isPass() && _game->canPlay(*move.x, *move.y)) {
+        _game->playMove(*move.x, *move.y);
+    } else {
+        _game->pass();
+    }
+    _afterMove(mover);
+}
+
+void LocalGameController::_refresh() {
+    if (_game) {
+        _board = BoardPosition(_game->board());
+        const auto& score = _game->score();
+        _territory = (_game->endReason() == GameEndReason::twoPasses && score)
+                         ? BoardPosition::fromTerritory(score->territory, _game->boardSize())
+                         : BoardPosition();
+    }
+    emit stateChanged();
+    emit clockChanged();
+}
+
+QString LocalGameController::sgfText() const {
+    return _game ? QString::fromStdString(SgfWriter::write(*_game, std::string("Morvelo oyunu"))) : QString();
+}
+
+QString LocalGameController::exportFileName() const {
+    return QStringLiteral("morvelo-") + recordId() + QStringLiteral(".sgf");
+}
+
+void LocalGameController::exportFinished(const QString& path) {
+    emit messageRequested(QStringLiteral("SGF kaydedildi: ") + path);
+}
+
+void LocalGameController::exportFailed(const QString& error) {
+    emit messageRequested(QStringLiteral("SGF kaydedilemedi: ") + error);
+}
+
+GoGameValue LocalGameController::gameForAnalysis() const {
+    return _game ? GoGameValue(*_game) : GoGameValue();
+}
+
+void LocalGameController::close() {
+    if (_closed) return;
+    _closed = true;
+    _computerMoves.invalidate();
+    if (_clock) _clock->dispose();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,375 @@
+// The local game screen's and the new-game screen's controllers, with records saved to a
+// temporary documents folder and the clock fired by hand.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app_environment.h"
+#include "core/game_clock.h"
+#include "storage/game_repository.h"
+#include "ui/screens/local_game_controller.h"
+#include "ui/screens/new_game_controller.h"
+
+using namespace kestrin;
+
+namespace {
+
+constexpr int kTimeout = 60000;
+
+// The clock's period, fired by the test.
+class ManualTimer : public ClockTimer {
+public:
+    void start(std::function<void()> onFire) override {
+        _onFire = std::move(onFire);
+        _active = true;
+    }
+    void stop() override { _active = false; }
+    void fire() {
+        if (_active) _onFire();
+    }
+
+private:
+    std::function<void()> _onFire;
+    bool _active = false;
+};
+
+NewGameSettings settings(int size, OpponentType opponent, StoneColor aiColor = StoneColor::white,
+                         GameFormat format = GameFormat::standard) {
+    NewGameSettings s;
+    s.boardSize = size;
+    s.komi = 6.5;
+    s.opponent = opponent;
+    s.aiLevel = 1;
+    s.aiColor = aiColor;
+    s.format = format;
+    s.playerName = "Ayşe";
+    return s;
+}
+
+// A legal point that does not fill one of the mover's own eyes, or none.
+std::optional<Point> sensibleMove(const GoGame& game) {
+    const GoBoard& board = game.board();
+    const StoneColor me = game.currentPlayer();
+    for (int i = 0; i < board.size() * board.size(); ++i) {
+        const int x = (i * 7) % board.size();
+        const int y = (i * 7 / board.size() + i) % board.size();
+        if (!game.canPlay(x, y)) continue;
+        bool ownEye = true;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (board.isOnBoard(x + dx, y + dy) && board.at(x + dx, y + dy) != me) ownEye = false;
+        }
+        if (!ownEye) return Point{x, y};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+class LocalGameTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir _documents;
+    ManualTimer* _timer = nullptr;
+
+    void openWithManualClock(LocalGameController& game) {
+        game.setDocumentsFolder(_documents.path());
+        game.setClockTimerFactory([this] {
+            auto timer = std::make_unique<ManualTimer>();
+            _timer = timer.get();
+            return timer;
+        });
+    }
+
+    std::vector<GameRecord> stored() const {
+        return GameRepository(filesystemPath(_documents.path()) / "games").loadAll();
+    }
+
+private slots:
+    void wholeGameAgainstTheComputerEndsInTheGameOverDialog() {
+        LocalGameController screen;
+        screen.setDocumentsFolder(_documents.path());
+        QSignalSpy gameOver(&screen, &LocalGameController::gameOverRequested);
+        screen.startNew(settings(9, OpponentType::humanVsAi));
+        while (screen.running()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.thinking() || !screen.running(), kTimeout);
+            if (!screen.running()) break;
+            QVERIFY(screen.humanTurn());
+            const GoGame& game = *screen.game();
+            const bool computerPassed = !game.moves().empty() && game.moves().back().isPass();
+            const auto move = sensibleMove(game);
+            if (computerPassed || game.moves().size() > 60 || !move) {
+                screen.pass();
+            } else {
+                screen.tapPoint(move->x, move->y);
+            }
+            QVERIFY(screen.thinking() || !screen.running());
+        }
+        QTRY_COMPARE(gameOver.count(), 1);
+        QCOMPARE(gameOver.at(0).at(0).toString(), QString::fromStdString(screen.game()->statusText()));
+        QCOMPARE(screen.game()->endReason(), GameEndReason::twoPasses);
+        QVERIFY(!screen.territory().isNull());
+        QCOMPARE(screen.previewColor(), 0);
+        QVERIFY(!screen.canPass());
+        QTRY_VERIFY(!stored().empty() && stored().front().finished());
+        QCOMPARE(*stored().front().resultText(), screen.game()->compactResultText());
+        QCOMPARE(stored().front().whiteName(), std::string("Yapay Zeka (20 kyu)"));
+    }
+
+    void computerAnswersAndUndoTakesBackBothMoves() {
+        LocalGameController screen;
+        screen.startNew(settings(9, OpponentType::humanVsAi));
+        QTest::qWait(0);
+        QVERIFY(!screen.thinking());
+        screen.tapPoint(2, 2);
+        QCOMPARE(screen.moveCount(), 1);
+        QVERIFY(screen.thinking());
+        QCOMPARE(screen.statusText(), QStringLiteral("Yapay zeka düşünüyor…"));
+        QVERIFY(!screen.canPass());
+        QCOMPARE(screen.previewColor(), 0);
+        screen.tapPoint(6, 6);  // ignored while the computer thinks
+        screen.undo();          // likewise
+        QCOMPARE(screen.moveCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.moveCount(), 2, kTimeout);
+        QVERIFY(!screen.thinking());
+        QVERIFY(screen.humanTurn());
+        screen.undo();
+        QCOMPARE(screen.moveCount(), 0);
+        QCOMPARE(screen.game()->currentPlayer(), StoneColor::black);
+        QVERIFY(!screen.thinking());
+    }
+
+    void computerAsBlackMovesFirstAndAgainAfterUndo() {
+        LocalGameController screen;
+        screen.startNew(settings(9, OpponentType::humanVsAi, StoneColor::black));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.moveCount(), 1, kTimeout);
+        QTRY_VERIFY(!screen.thinking());
+        screen.undo();
+        QCOMPARE(screen.moveCount(), 0);
+        QVERIFY(screen.thinking());
+        QTRY_COMPARE_WITH_TIMEOUT(screen.moveCount(), 1, kTimeout);
+        QCOMPARE(screen.game()->moves().front().color, StoneColor::black);
+    }
+
+    void undoBetweenTwoPeople() {
+        LocalGameController screen;
+        QSignalSpy gameOver(&screen, &LocalGameController::gameOverRequested);
+        screen.startNew(settings(9, OpponentType::humanVsHuman));
+        QVERIFY(!screen.canUndo());
+        screen.tapPoint(2, 2);
+        screen.tapPoint(2, 2);  // occupied: nothing happens
+        screen.tapPoint(6, 6);
+        QCOMPARE(screen.moveCount(), 2);
+        screen.undo();
+        QCOMPARE(screen.moveCount(), 1);
+        QCOMPARE(screen.board().stoneAt(2, 2), 1);
+        QCOMPARE(screen.board().stoneAt(6, 6), 0);
+        QCOMPARE(screen.currentPlayer(), 2);
+
+        // A two-pass ending can be taken back; the dialog is not shown again.
+        screen.pass();
+        screen.pass();
+        QVERIFY(!screen.running());
+        QTRY_COMPARE(gameOver.count(), 1);
+        screen.undo();
+        QVERIFY(screen.running());
+        QCOMPARE(screen.moveCount(), 2);
+        screen.pass();
+        QVERIFY(!screen.running());
+        QTest::qWait(20);
+        QCOMPARE(gameOver.count(), 1);
+
+        // After a resignation the button stays enabled but does nothing.
+        screen.undo();
+        screen.undo();
+        screen.resign();
+        QCOMPARE(screen.game()->endReason(), GameEndReason::resignation);
+        QVERIFY(screen.canUndo());
+        const int moves = screen.moveCount();
+        screen.undo();
+        QCOMPARE(screen.moveCount(), moves);
+        QVERIFY(!screen.running());
+    }
+
+    void lossOnTime() {
+        LocalGameController screen;
+        openWithManualClock(screen);
+        QSignalSpy gameOver(&screen, &LocalGameController::gameOverRequested);
+        NewGameSettings timed = settings(9, OpponentType::humanVsHuman);
+        timed.byoYomiSeconds = 5;
+        timed.byoYomiPeriods = 1;
+        screen.startNew(timed);
+        QTest::qWait(0);  // the clock starts once the screen is shown
+        QVERIFY(screen.timed());
+        QVERIFY(_timer);
+        screen.tapPoint(4, 4);  // Black moves; White's byo-yomi runs
+        for (int second = 0; second < 4; ++second) _timer->fire();
+        QVERIFY(screen.running());
+        QCOMPARE(screen.whiteClockText(), QStringLiteral("00:01 (BY 1)"));
+        _timer->fire();
+        QVERIFY(!screen.running());
+        QCOMPARE(screen.statusText(), QStringLiteral("Siyah kazandı (süre)"));
+        QTRY_COMPARE(gameOver.count(), 1);
+        screen.undo();
+        QCOMPARE(screen.moveCount(), 1);
+        QTRY_VERIFY(!stored().empty() && stored().front().finished());
+    }
+
+    void bookmarks() {
+        LocalGameController screen;
+        QSignalSpy messages(&screen, &LocalGameController::messageRequested);
+        screen.startNew(settings(9, OpponentType::humanVsHuman, StoneColor::white, GameFormat::teaching));
+        QVERIFY(screen.teaching());
+        QCOMPARE(screen.title(), QStringLiteral("9×9 · Eğitici"));
+        screen.tapPoint(2, 2);
+        screen.tapPoint(6, 6);
+        screen.markBookmark();
+        QCOMPARE(messages.last().at(0).toString(),
+                 QStringLiteral("Konum işaretlendi (hamle 2). Şimdi serbestçe deneyebilirsin."));
+        QVERIFY(!screen.canReturnToBookmark());
+        screen.tapPoint(4, 4);
+        screen.tapPoint(5, 5);
+        QVERIFY(screen.canReturnToBookmark());
+        screen.returnToBookmark();
+        QCOMPARE(screen.moveCount(), 2);
+        QCOMPARE(screen.board().stoneAt(4, 4), 0);
+        QCOMPARE(screen.board().stoneAt(6, 6), 2);
+        QCOMPARE(screen.currentPlayer(), 1);
+        // The bookmark stays: try another line and come back again.
+        screen.tapPoint(3, 3);
+        screen.returnToBookmark();
+        QCOMPARE(screen.moveCount(), 2);
+        QCOMPARE(screen.board().stoneAt(3, 3), 0);
+    }
+
+    void memoryFormatHidesColoursUntilTheEnd() {
+        LocalGameController screen;
+        screen.startNew(settings(9, OpponentType::humanVsHuman, StoneColor::white, GameFormat::memory));
+        QCOMPARE(screen.title(), QStringLiteral("9×9 · Tek Renk Go"));
+        QVERIFY(screen.blindActive());
+        QCOMPARE(screen.statusText(), QStringLiteral("Beyaz oynayacak"));
+        screen.tapPoint(3, 3);
+        QCOMPARE(screen.statusText(), QStringLiteral("Beyaz oynayacak"));
+        QCOMPARE(screen.board().stoneAt(3, 3), 1);  // the rules still see a black stone
+        screen.pass();
+        screen.pass();
+        QVERIFY(!screen.blindActive());
+        QCOMPARE(screen.statusText(), QString::fromStdString(screen.game()->statusText()));
+    }
+
+    void titlesSgfAndExportName_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<double>("komi");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("whole komi with one decimal") << 9 << 7.0 << "9×9 · Komi 7.0";
+        QTest::newRow("half komi") << 19 << 6.5 << "19×19 · Komi 6.5";
+        QTest::newRow("negative komi") << 13 << -3.0 << "13×13 · Komi -3.0";
+    }
+
+    void titlesSgfAndExportName() {
+        QFETCH(int, size);
+        QFETCH(double, komi);
+        QFETCH(QString, title);
+        LocalGameController screen;
+        NewGameSettings s = settings(size, OpponentType::humanVsHuman);
+        s.komi = komi;
+        screen.startNew(s);
+        QCOMPARE(screen.title(), title);
+        const QString sgf = screen.sgfText();
+        QVERIFY(!sgf.contains(u'\n'));
+        QVERIFY(sgf.startsWith(QStringLiteral("(;GM[1]FF[4]")));
+        QVERIFY(sgf.contains(QStringLiteral("SZ[%1]KM[%2]EV[Morvelo oyunu]").arg(size).arg(title.section(u' ', -1))));
+        QCOMPARE(screen.exportFileName(), QStringLiteral("morvelo-") + screen.recordId() + QStringLiteral(".sgf"));
+    }
+
+    void resumeFromASavedRecord() {
+        QTemporaryDir documents;
+        QString id;
+        {
+            LocalGameController first;
+            first.setDocumentsFolder(documents.path());
+            first.startNew(settings(9, OpponentType::humanVsHuman));
+            first.tapPoint(2, 2);
+            first.tapPoint(6, 6);
+            first.tapPoint(2, 6);
+            id = first.recordId();
+        }
+        const GameRepository repository(filesystemPath(documents.path()) / "games");
+        QTRY_VERIFY(!repository.loadAll().empty() && repository.loadAll().front().sgf().find(";B[cg]") != std::string::npos);
+        const GameRecord saved = repository.loadAll().front();
+        QCOMPARE(QString::fromStdString(saved.id()), id);
+        QVERIFY(!saved.finished());
+
+        LocalGameController resumed;
+        resumed.setDocumentsFolder(documents.path());
+        QVERIFY(resumed.resume(GameRecordValue(saved)));
+        QCOMPARE(resumed.moveCount(), 3);
+        QCOMPARE(resumed.currentPlayer(), 2);
+        QCOMPARE(resumed.board().stoneAt(2, 6), 1);
+        resumed.tapPoint(6, 2);
+        QTRY_VERIFY(repository.loadAll().front().sgf().find(";W[gc]") != std::string::npos);
+        QCOMPARE(repository.loadAll().size(), size_t(1));
+    }
+
+    void resumeRefusesAnUnreadableRecord() {
+        nlohmann::ordered_json json = GameRecord::startNew(settings(9, OpponentType::humanVsHuman)).toJson();
+        json["sgf"] = "kein sgf";
+        LocalGameController screen;
+        QSignalSpy messages(&screen, &LocalGameController::messageRequested);
+        QVERIFY(!screen.resume(GameRecordValue(GameRecord::fromJson(json))));
+        QVERIFY(messages.last().at(0).toString().startsWith(QStringLiteral("SGF okunamadı: ")));
+        QVERIFY(!screen.running());
+    }
+
+    void newGameHandicapSetsKomi() {
+        NewGameController setup;
+        QCOMPARE(setup.komi(), 6.5);
+        setup.setHandicap(2);
+        QCOMPARE(setup.komi(), 0.5);
+        setup.setKomi(3);
+        setup.setHandicap(0);
+        QCOMPARE(setup.komi(), 6.5);
+        setup.setHandicap(15);
+        QCOMPARE(setup.handicap(), 9);
+        setup.setHandicap(1);
+        QCOMPARE(setup.komi(), 0.5);
+        setup.setAiLevel(7.4);
+        QCOMPARE(setup.aiLevel(), 7);
+        setup.setKomi(-12);
+        QCOMPARE(setup.komi(), -10.0);
+    }
+
+    void newGameArguments() {
+        NewGameController setup;
+        setup.setBoardSize(9);
+        setup.setHandicap(2);
+        setup.setByoYomiPeriods(3);  // kept, but the switch is off
+        QVariantMap arguments = setup.gameArguments(QStringLiteral("Ayşe"));
+        QCOMPARE(arguments.value("byoYomiPeriods").toInt(), 0);
+        QCOMPARE(arguments.value("mainTimeSeconds").toInt(), 0);
+        const NewGameSettings s = LocalGameController::settingsFromArguments(arguments);
+        QCOMPARE(s.boardSize, 9);
+        QCOMPARE(s.komi, 0.5);
+        QCOMPARE(s.handicap.size(), size_t(2));
+        QCOMPARE(s.opponent, OpponentType::humanVsAi);
+        QCOMPARE(s.aiColor, StoneColor::white);
+        QCOMPARE(s.playerName, std::string("Ayşe"));
+
+        setup.setTimed(true);
+        arguments = setup.gameArguments(QString());
+        QCOMPARE(arguments.value("mainTimeSeconds").toInt(), 20 * 60);
+        QCOMPARE(arguments.value("byoYomiSeconds").toInt(), 30);
+        QCOMPARE(arguments.value("byoYomiPeriods").toInt(), 3);
+
+        // Two handicap stones: White moves first.
+        LocalGameController screen;
+        screen.startNew(LocalGameController::settingsFromArguments(setup.gameArguments(QString())));
+        QCOMPARE(screen.board().stoneAt(6, 2), 1);
+        QCOMPARE(screen.board().stoneAt(2, 6), 1);
+        QCOMPARE(screen.currentPlayer(), 2);
+        screen.close();
+    }
+};
+
+QTEST_MAIN(LocalGameTest)
+#include "local_game_test.moc"
