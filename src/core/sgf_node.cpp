@@ -3,15 +3,6 @@
 namespace kestrin {
 namespace {
 
-void appendLength(std::string& packed, size_t length) {
-    // LEB128: seven bits per byte, high bit set on all but the last.
-    while (length >= 0x80) {
-        packed.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    packed.push_back(static_cast<char>(length));
-}
-
 // Reads a packed node front to back.
 class PackedReader {
 public:
@@ -57,17 +48,6 @@ std::optional<size_t> seekValues(PackedReader& reader, std::string_view key) {
 }
 
 }  // namespace
-
-void SgfNode::_packKey(std::string& packed, std::string_view key, size_t valueCount) {
-    appendLength(packed, key.size());
-    packed.append(key);
-    appendLength(packed, valueCount);
-}
-
-void SgfNode::_packValue(std::string& packed, std::string_view value) {
-    appendLength(packed, value.size());
-    packed.append(value);
-}
 
 SgfNode::SgfNode(const SgfProperties& properties) {
     for (const auto& [key, values] : properties) setProperty(key, values);

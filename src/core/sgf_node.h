@@ -51,8 +51,23 @@ private:
     friend class SgfParser;
     // The packed form: per property its key and value count, then each value, every text
     // preceded by its length. The parser writes it directly with these two.
-    static void _packKey(std::string& packed, std::string_view key, size_t valueCount);
-    static void _packValue(std::string& packed, std::string_view value);
+    static void _packKey(std::string& packed, std::string_view key, size_t valueCount) {
+        _packLength(packed, key.size());
+        packed.append(key);
+        _packLength(packed, valueCount);
+    }
+    static void _packValue(std::string& packed, std::string_view value) {
+        _packLength(packed, value.size());
+        packed.append(value);
+    }
+    // LEB128: seven bits per byte, the high bit set on all but the last.
+    static void _packLength(std::string& packed, size_t length) {
+        while (length >= 0x80) {
+            packed.push_back(static_cast<char>((length & 0x7F) | 0x80));
+            length >>= 7;
+        }
+        packed.push_back(static_cast<char>(length));
+    }
 
     std::string _packed;
 };
