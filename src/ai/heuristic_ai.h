@@ -68,6 +68,10 @@ public:
     double _runMctsIteration(_MctsNode& node, int turnLimit, double komi);
     static _MctsCandidate& _selectChild(_MctsNode& node);
     static _MctsNode& _expandChild(_MctsNode& node, _MctsCandidate& candidate);
+    // The root's choice: the earliest candidate with the most visits, the pass only when
+    // allowed (or when it is the only candidate).
+    static const _MctsCandidate& _mostVisited(const std::vector<_MctsCandidate>& candidates,
+                                              bool passAllowed);
     int _candidateCountForLevel(int legalMoveCount) const;
     static double _emptyFraction(const GoBoard& board);
 

@@ -116,6 +116,20 @@ double HeuristicAi::_runMctsIteration(_MctsNode& node, int turnLimit, double kom
     return margin;
 }
 
+const HeuristicAi::_MctsCandidate& HeuristicAi::_mostVisited(
+    const std::vector<_MctsCandidate>& candidates, bool passAllowed) {
+    auto mostVisited = [&candidates](bool includePass) {
+        const _MctsCandidate* best = nullptr;
+        for (const _MctsCandidate& c : candidates) {
+            if (!c.move && !includePass) continue;
+            if (!best || c.visits > best->visits) best = &c;
+        }
+        return best;
+    };
+    const _MctsCandidate* chosen = mostVisited(passAllowed);
+    return chosen ? *chosen : *mostVisited(true);
+}
+
 AiMove HeuristicAi::_chooseMoveMcts(const GoGame& game, StoneColor color) {
     const GoBoard& board = game.board();
     const FastBoard fast(board);
@@ -131,18 +145,9 @@ AiMove HeuristicAi::_chooseMoveMcts(const GoGame& game, StoneColor color) {
 
     const std::vector<_MctsCandidate>& list = root.ensureCandidatesComputed(*this);
     const bool passAllowed = _emptyFraction(board) < kPassAllowedBelowEmptyFraction;
-    auto mostVisited = [&list](bool includePass) {
-        const _MctsCandidate* best = nullptr;
-        for (const _MctsCandidate& c : list) {
-            if (!c.move && !includePass) continue;
-            if (!best || c.visits > best->visits) best = &c;
-        }
-        return best;
-    };
-    const _MctsCandidate* chosen = mostVisited(passAllowed);
-    if (!chosen) chosen = mostVisited(true);
-    if (!chosen->move) return kAiPass;
-    return AiMove{chosen->move->x, chosen->move->y};
+    const _MctsCandidate& chosen = _mostVisited(list, passAllowed);
+    if (!chosen.move) return kAiPass;
+    return AiMove{chosen.move->x, chosen.move->y};
 }
 
 }  // namespace kestrin

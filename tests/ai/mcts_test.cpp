@@ -159,6 +159,32 @@ TEST(ExpandChild, MovesApplyTheRulesAndPassesKeepTheBoard) {
     EXPECT_FALSE(passed.koPoint.has_value());
 }
 
+TEST(MostVisited, ThePassWinsOnlyWhenAllowedAndStrictlyAhead) {
+    auto candidates = [](std::vector<int> moveVisits, int passVisits) {
+        std::vector<Candidate> list;
+        for (int visits : moveVisits) {
+            Candidate c;
+            c.move = Point{static_cast<int>(list.size()), 0};
+            c.visits = visits;
+            list.push_back(std::move(c));
+        }
+        Candidate pass;
+        pass.visits = passVisits;
+        list.push_back(std::move(pass));
+        return list;
+    };
+    auto chosen = [](const std::vector<Candidate>& list, bool passAllowed) {
+        return &HeuristicAi::_mostVisited(list, passAllowed) - list.data();
+    };
+    const std::vector<Candidate> tied = candidates({3, 5, 5}, 5);
+    EXPECT_EQ(chosen(tied, true), 1);  // the earliest of the most visited
+    const std::vector<Candidate> passAhead = candidates({3, 5, 5}, 6);
+    EXPECT_EQ(chosen(passAhead, true), 3);
+    EXPECT_EQ(chosen(passAhead, false), 1);
+    const std::vector<Candidate> onlyPass = candidates({}, 0);
+    EXPECT_EQ(chosen(onlyPass, false), 0);
+}
+
 int nodeCount(const Node& node) {
     int count = 1;
     if (node.candidates) {
