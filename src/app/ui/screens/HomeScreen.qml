@@ -15,7 +15,7 @@ Page {
     // The screens the menu opens; an entry whose screen is missing stays disabled.
     property Component gameSetupScreen: Component { GameSetupScreen {} }
     property Component myGamesScreen: Component { MyGamesScreen {} }
-    property Component tsumegoScreen: null
+    property Component tsumegoScreen: Component { TsumegoListScreen {} }
     property Component lobbyScreen: null
     property Component settingsScreen: Component { SettingsScreen {} }
 

@@ -1,0 +1,380 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Morvelo
+
+// A local game of the card variant, passed between two players at one device. Wide windows
+// put the controls beside the board; narrow ones above and below it.
+Page {
+    id: page
+
+    property int boardSize: 13
+    property real komi: 6.5
+
+    readonly property VarkandeGameController controller: VarkandeGameController {
+        onRevealRequested: reveal.open()
+    }
+    readonly property bool wide: width > height * 1.15
+
+    Component.onCompleted: controller.startLocal(boardSize, komi)
+
+    header: AppBar {
+        title: page.controller.title
+        Label {
+            objectName: "deckCount"
+            visible: text !== ""
+            text: page.controller.deckText
+            rightPadding: 12
+            color: AppTheme.colors.onSurfaceVariant
+        }
+    }
+
+    component Chip: Button {
+        property bool selected: false
+        flat: true
+        font.capitalization: Font.MixedCase
+        Material.foreground: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+        background: Rectangle {
+            implicitHeight: 36
+            radius: 8
+            opacity: parent.enabled ? 1 : 0.5
+            color: parent.selected ? AppTheme.colors.secondaryContainer
+                                   : parent.hovered ? AppTheme.colors.surfaceContainerHigh : "transparent"
+            border.color: parent.selected ? AppTheme.colors.secondaryContainer : AppTheme.colors.outline
+        }
+    }
+
+    component Banner: Rectangle {
+        default property alias content: bannerColumn.data
+        Layout.fillWidth: true
+        implicitHeight: bannerColumn.implicitHeight + 24
+        radius: 12
+        color: AppTheme.colors.surfaceContainerHigh
+        border.color: AppTheme.colors.outlineVariant
+        ColumnLayout {
+            id: bannerColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+        }
+    }
+
+    component HandRow: Flow {
+        id: handRow
+        property string label
+        property var cards: []
+        property bool chipsEnabled: false
+        property int drawer: 1
+        Layout.fillWidth: true
+        visible: cards.length > 0
+        spacing: 6
+        Label {
+            height: 36
+            verticalAlignment: Text.AlignVCenter
+            text: handRow.label
+            font.bold: true
+        }
+        Repeater {
+            model: handRow.cards
+            delegate: Chip {
+                id: chip
+                required property var modelData
+                objectName: "hand_" + modelData.id
+                enabled: handRow.chipsEnabled
+                onClicked: page.controller.playHeldCard(modelData.id)
+                contentItem: RowLayout {
+                    spacing: 8
+                    VarkandeCard {
+                        look: VarkandeCard.KindDisc
+                        cardId: chip.modelData.id
+                        Layout.preferredWidth: 22
+                        Layout.preferredHeight: 22
+                    }
+                    Label {
+                        text: chip.modelData.title
+                        Layout.maximumWidth: 260
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        columns: page.wide ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 8
+
+        ColumnLayout {
+            id: topPanel
+            Layout.row: 0
+            Layout.column: page.wide ? 1 : 0
+            Layout.fillWidth: true
+            Layout.preferredWidth: page.wide ? 380 : -1
+            Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
+            Layout.alignment: Qt.AlignTop
+            spacing: 8
+
+            Label {
+                objectName: "status"
+                Layout.fillWidth: true
+                horizontalAlignment: page.wide ? Text.AlignLeft : Text.AlignHCenter
+                text: page.controller.statusText
+                font.pixelSize: 18
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: page.controller.converted
+                wrapMode: Text.Wrap
+                color: AppTheme.colors.onSurfaceVariant
+                text: "İki taraf da onayladı — bu oyun artık tahtanın bu hâliyle sıradan bir Go maçı."
+            }
+            Label {
+                objectName: "message"
+                Layout.fillWidth: true
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                color: AppTheme.colors.error
+                text: page.controller.message
+            }
+
+            Banner {
+                objectName: "pendingBanner"
+                visible: page.controller.showPendingBanner
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    VarkandeCard {
+                        look: VarkandeCard.Badge
+                        cardId: page.controller.pendingCardId
+                        drawerColor: page.controller.sideToMove
+                        previewRotation: page.controller.previewRotation
+                        Layout.preferredWidth: 60
+                        Layout.preferredHeight: 60
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: page.controller.pendingTitle
+                        font.bold: true
+                        wrapMode: Text.Wrap
+                    }
+                    ToolButton {
+                        objectName: "rotateButton"
+                        visible: page.controller.pendingIsShape
+                        enabled: page.controller.running
+                        text: "↻"
+                        font.pixelSize: 22
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Şekli döndür (önizleme)"
+                        onClicked: page.controller.rotatePreview()
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: page.controller.pendingInstruction
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: page.controller.requiredCount > 0
+                    Label {
+                        objectName: "selectionCount"
+                        Layout.fillWidth: true
+                        text: page.controller.selectionText
+                    }
+                    Button {
+                        objectName: "clearSelectionButton"
+                        text: "Temizle"
+                        flat: true
+                        font.capitalization: Font.MixedCase
+                        enabled: page.controller.canClearSelection
+                        onClicked: page.controller.clearSelection()
+                    }
+                    Button {
+                        objectName: "confirmSelectionButton"
+                        text: "Onayla"
+                        highlighted: true
+                        font.capitalization: Font.MixedCase
+                        enabled: page.controller.canConfirmSelection
+                        onClicked: page.controller.confirmSelection()
+                    }
+                }
+                Button {
+                    objectName: "blockButton"
+                    Layout.fillWidth: true
+                    visible: page.controller.showBlockButton
+                    enabled: page.controller.running
+                    text: "Önceki Hamleyi İptal Et"
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: page.controller.blockLastMove()
+                }
+            }
+
+            Banner {
+                objectName: "shapeBanner"
+                visible: page.controller.showShapeBanner
+                Label {
+                    Layout.fillWidth: true
+                    text: page.controller.pendingTitle
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "shapeText"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: page.controller.shapeText
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    Button {
+                        objectName: "clearShapeButton"
+                        text: "Temizle"
+                        flat: true
+                        font.capitalization: Font.MixedCase
+                        enabled: page.controller.running
+                        onClicked: page.controller.clearShape()
+                    }
+                    Button {
+                        objectName: "confirmShapeButton"
+                        text: "Onayla"
+                        highlighted: true
+                        font.capitalization: Font.MixedCase
+                        enabled: page.controller.canConfirmShape
+                        onClicked: page.controller.confirmShape()
+                    }
+                }
+            }
+        }
+
+        GoBoardWidget {
+            objectName: "board"
+            Layout.row: page.wide ? 0 : 1
+            Layout.column: 0
+            Layout.rowSpan: page.wide ? 2 : 1
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            board: page.controller.board
+            lastMoveIndex: page.controller.lastMoveIndex
+            koPoint: page.controller.koPoint
+            markers: page.controller.markers
+            interactive: page.controller.running
+            showCoordinates: true
+            previewColor: page.controller.previewColor
+            onTapped: (x, y) => page.controller.tapPoint(x, y)
+        }
+
+        ColumnLayout {
+            Layout.row: page.wide ? 1 : 2
+            Layout.column: page.wide ? 1 : 0
+            Layout.fillWidth: true
+            Layout.preferredWidth: page.wide ? 380 : -1
+            Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
+            Layout.alignment: Qt.AlignBottom
+            spacing: 8
+
+            HandRow {
+                objectName: "blackHand"
+                label: "Siyah el:"
+                cards: page.controller.blackHand
+                chipsEnabled: page.controller.blackHandEnabled
+            }
+            HandRow {
+                objectName: "whiteHand"
+                label: "Beyaz el:"
+                cards: page.controller.whiteHand
+                chipsEnabled: page.controller.whiteHandEnabled
+            }
+
+            Flow {
+                objectName: "convertRow"
+                Layout.fillWidth: true
+                visible: page.controller.showConvertRow
+                spacing: 6
+                Label {
+                    height: 36
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Normal oyuna dön:"
+                }
+                Chip {
+                    objectName: "convertBlack"
+                    text: "Siyah onaylıyor"
+                    selected: page.controller.blackAsksConvert
+                    onClicked: page.controller.setConvertRequest(1, !selected)
+                }
+                Chip {
+                    objectName: "convertWhite"
+                    text: "Beyaz onaylıyor"
+                    selected: page.controller.whiteAsksConvert
+                    onClicked: page.controller.setConvertRequest(2, !selected)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                visible: !page.controller.converted
+                spacing: 8
+                Button {
+                    objectName: "drawButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Kart Çek"
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    enabled: page.controller.freeToAct
+                    onClicked: page.controller.draw()
+                }
+                Button {
+                    objectName: "normalMoveButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: page.controller.normalMoveText
+                    font.capitalization: Font.MixedCase
+                    enabled: page.controller.freeToAct
+                    Material.background: page.controller.normalArmed ? AppTheme.colors.tertiaryContainer : undefined
+                    onClicked: page.controller.toggleNormalMove()
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Button {
+                    objectName: "passButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Pas"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    enabled: page.controller.freeToAct
+                    onClicked: page.controller.pass()
+                }
+                Button {
+                    objectName: "resignButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Terk Et"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    enabled: page.controller.running
+                    onClicked: page.controller.resign()
+                }
+            }
+        }
+    }
+
+    VarkandeCardRevealDialog {
+        id: reveal
+        objectName: "revealDialog"
+        cardId: page.controller.revealCardId
+        drawerColor: page.controller.revealDrawer
+        mayKeep: page.controller.revealMayKeep
+        text: page.controller.revealText
+        onAnswered: choice => page.controller.finishReveal(choice)
+    }
+}
