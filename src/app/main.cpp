@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrin::LogoMark::image(256))));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Every text is a Turkish literal; numbers and dates use the one declared locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

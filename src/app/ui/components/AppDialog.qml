@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Morvelo
 
 // A modal dialog in the application's colours, centred in the window over a scrim.
-// Buttons go in a DialogButtonBox `footer` of DialogButtons.
+// Text goes in DialogText; buttons in a DialogButtonBox `footer` of DialogButtons.
 Dialog {
     id: dialog
 
@@ -14,6 +14,7 @@ Dialog {
     modal: true
     padding: 24
     topPadding: 8
+    bottomPadding: 8
 
     Material.background: AppTheme.colors.surfaceContainerHigh
     Material.foreground: AppTheme.colors.onSurface
@@ -21,6 +22,21 @@ Dialog {
     background: Rectangle {
         color: AppTheme.colors.surfaceContainerHigh
         radius: 28
+    }
+
+    header: Label {
+        visible: dialog.title !== ""
+        text: dialog.title
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 8
+        font.pixelSize: 22
+    }
+
+    // Material's button box paints a square background over the dialog's rounded corners.
+    Component.onCompleted: {
+        if (footer && footer.background)
+            footer.background.visible = false
     }
 
     Overlay.modal: Rectangle {

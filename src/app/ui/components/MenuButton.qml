@@ -12,7 +12,7 @@ Button {
     implicitHeight: 56
     display: AbstractButton.TextBesideIcon
     icon.source: iconName ? "qrc:/qt/qml/Morvelo/icons/" + iconName + ".svg" : ""
-    icon.color: AppTheme.colors.onSecondaryContainer
+    icon.color: enabled ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.outline
     font.pixelSize: 16
     font.capitalization: Font.MixedCase
     Material.background: AppTheme.colors.secondaryContainer

@@ -6,9 +6,7 @@ import Morvelo
 AppDialog {
     title: "Çevrimiçi hesap gerekli"
 
-    Label {
-        width: parent.width
-        wrapMode: Text.Wrap
+    DialogText {
         text: "UBŞ, Turnuva ve Rengo modları, yapılandırılmış bir sunucuda çevrimiçi bir hesap gerektirir. Bu sürüm çevrimdışı çalışıyor."
     }
 

@@ -137,9 +137,7 @@ Page {
         objectName: "logoutDialog"
         title: "Çıkış yap"
 
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
+        DialogText {
             text: "Hesabından çıkış yapılacak. Kayıtlı oyunların silinmez — tekrar giriş yapınca hepsini görürsün."
         }
 

@@ -87,7 +87,7 @@ Page {
             Layout.fillWidth: true
             Layout.topMargin: 8
             implicitHeight: 48
-            highlighted: true
+            Material.background: AppTheme.colors.primary
             Material.foreground: AppTheme.colors.onPrimary
             enabled: !page.controller.busy
             text: page.controller.busy ? "" : "Devam Et"

@@ -74,24 +74,99 @@ void paintTerritory(QPainter& painter, const BoardMetrics& m, const GoBoard& own
     }
 }
 
+// One stone with its shadow: the blurred disc, the stone and, for white, its outline.
+void paintStone(QPainter& painter, QPointF c, double radius, StoneColor drawn) {
+    paintBlurredDisc(painter, c + QPointF(0.6, 1.2), radius, 1.5, QColor(0, 0, 0, 64));
+    painter.setBrush(stoneShade(drawn));
+    painter.setPen(drawn == StoneColor::white ? QPen(QColor(0, 0, 0, 89), 1.0) : QPen(Qt::NoPen));
+    painter.drawEllipse(c, radius, radius);
+}
+
+// Stones with their shadows pre-rendered in device pixels for one stone size, so that a
+// crowded 19×19 frame blits ~300 small images instead of blurring and antialiasing each
+// stone again (a fifth of the time). Centres snap to whole device pixels, under half a
+// device pixel from the exact point.
+class StoneSprites {
+public:
+    // Half the sprite's edge in device pixels: the stone, its outline and its shifted blur.
+    static int halfExtent(double deviceRadius, double scale) {
+        return static_cast<int>(std::ceil(deviceRadius + 6 * scale)) + 1;
+    }
+
+    static const QImage& sprite(double deviceRadius, double scale, StoneColor drawn) {
+        thread_local std::vector<StoneSprites> cache;
+        for (const StoneSprites& entry : cache) {
+            if (entry._deviceRadius == deviceRadius && entry._scale == scale) return entry._image(drawn);
+        }
+        if (cache.size() >= 4) cache.erase(cache.begin());  // a few board sizes on screen at once
+        cache.push_back(StoneSprites(deviceRadius, scale));
+        return cache.back()._image(drawn);
+    }
+
+private:
+    StoneSprites(double deviceRadius, double scale)
+        : _deviceRadius(deviceRadius), _scale(scale),
+          _black(_render(StoneColor::black)), _white(_render(StoneColor::white)) {}
+
+    QImage _render(StoneColor drawn) const {
+        const int half = halfExtent(_deviceRadius, _scale);
+        QImage image(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(half, half);
+        painter.scale(_scale, _scale);
+        paintStone(painter, QPointF(0, 0), _deviceRadius / _scale, drawn);
+        return image;
+    }
+
+    const QImage& _image(StoneColor drawn) const {
+        return drawn == StoneColor::black ? _black : _white;
+    }
+
+    double _deviceRadius;
+    double _scale;
+    QImage _black;
+    QImage _white;
+};
+
 void paintStones(QPainter& painter, const BoardMetrics& m, const BoardScene& scene) {
     const GoBoard& board = *scene.board;
     const double radius = kStoneRadius * m.cell;
-    const QColor shadow(0, 0, 0, 64);
-    const QPen whiteOutline(QColor(0, 0, 0, 89), 1.0);
+    const QTransform toDevice = painter.deviceTransform();
+    // Sprites need a plain scale and shift; anything else paints each stone directly.
+    const bool useSprites = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22();
+    const double scale = toDevice.m11();
+    const int half = StoneSprites::halfExtent(radius * scale, scale);
+
+    painter.save();
+    if (useSprites) painter.resetTransform();
     for (int i = 0; i < board.totalPoints(); ++i) {
         const StoneColor stone = board.atIndex(i);
         if (stone == StoneColor::empty) continue;
         const StoneColor drawn = scene.monochrome ? StoneColor::white : stone;
         const QPointF c = m.pointOffset(i % m.size, i / m.size);
+        if (useSprites) {
+            const QPointF at = toDevice.map(c);
+            painter.drawImage(QPoint(static_cast<int>(std::lround(at.x())) - half,
+                                     static_cast<int>(std::lround(at.y())) - half),
+                              StoneSprites::sprite(radius * scale, scale, drawn));
+        } else {
+            paintStone(painter, c, radius, drawn);
+        }
+    }
+    painter.restore();
 
-        paintBlurredDisc(painter, c + QPointF(0.6, 1.2), radius, 1.5, shadow);
-
-        painter.setBrush(stoneShade(drawn));
-        painter.setPen(drawn == StoneColor::white ? whiteOutline : QPen(Qt::NoPen));
-        painter.drawEllipse(c, radius, radius);
-
-        if (scene.lastMoveIndex == i) {
+    if (scene.lastMoveIndex && *scene.lastMoveIndex >= 0 && *scene.lastMoveIndex < board.totalPoints()) {
+        const int i = *scene.lastMoveIndex;
+        const StoneColor stone = board.atIndex(i);
+        if (stone != StoneColor::empty) {
+            const StoneColor drawn = scene.monochrome ? StoneColor::white : stone;
+            QPointF c = m.pointOffset(i % m.size, i / m.size);
+            if (useSprites) {  // centred on the snapped stone
+                const QPointF at = toDevice.map(c);
+                c = toDevice.inverted().map(QPointF(std::lround(at.x()), std::lround(at.y())));
+            }
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(stoneShade(opponentOf(drawn)), 1.5));
             painter.drawEllipse(c, 0.4 * radius, 0.4 * radius);
