@@ -171,7 +171,8 @@ void VarkandeGameController::resign() {
 }
 
 void VarkandeGameController::playHeldCard(const QString& cardId) {
-    if (!_handEnabled(_engine ? _engine->game().currentPlayer() : StoneColor::black)) return;
+    // Only the side to move plays its chips, and only when free to act.
+    if (!freeToAct()) return;
     if (_perform([&] { _engine->startPlayingHeldCard(cardId.toStdString()); })) {
         _armed = false;
         _selection.clear();
