@@ -24,7 +24,7 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 0
     background: Item {}
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    Overlay.modal: Item {}
 
     onAboutToShow: {
         progress = 0
@@ -88,6 +88,7 @@ Popup {
             implicitHeight: panelColumn.implicitHeight + 32
             radius: 16
             color: AppTheme.colors.surfaceContainerHigh
+            border.color: AppTheme.colors.outlineVariant
             opacity: reveal.turned ? 1 : 0
             enabled: reveal.turned
             Behavior on opacity { NumberAnimation { duration: 220 } }
