@@ -39,6 +39,25 @@ struct ScreenSample {
     int hoverY = 0;
 };
 
+// Starts a variant game from a state document: a board of `size` with `black` and `white`
+// stones, `extra` overriding any other key; the deck holds every card not named in `extra`.
+#define VARKANDE_SAMPLE_JS                                                                         \
+    "function varkandeSample(controller, size, black, white, extra) {\n"                          \
+    "  const cells = Array(size * size).fill(0)\n"                                                \
+    "  for (const q of black) cells[q[0] + q[1] * size] = 1\n"                                     \
+    "  for (const q of white) cells[q[0] + q[1] * size] = 2\n"                                     \
+    "  const doc = { boardSize: size, komi: 6.5, cells: cells, currentPlayer: 1, capturesBlack: 0,\n" \
+    "    capturesWhite: 0, koPoint: null, endReason: 0, winner: null, finalMargin: null, deck: [],\n" \
+    "    discard: [], handBlack: [], handWhite: [], deckExhausted: false, pendingCard: null,\n"     \
+    "    converted: false, convertRequests: [], shape: null }\n"                                   \
+    "  const used = JSON.stringify(extra)\n"                                                      \
+    "  for (let i = 1; i <= 35; ++i) { const id = 'vk' + (i < 10 ? '0' : '') + i\n"               \
+    "    if (used.indexOf(id) < 0) doc.deck.push(id) }\n"                                          \
+    "  const rest = doc.deck\n"                                                                   \
+    "  Object.assign(doc, extra)\n"                                                               \
+    "  if (extra.deck) doc.deck = extra.deck.concat(rest)\n"                                      \
+    "  controller.startFromDocument(JSON.stringify(doc)) }\n"
+
 const ScreenSample kScreens[] = {
     {"splash", "LogoSplash {}"},
     {"login", "LoginScreen {}"},
@@ -80,6 +99,56 @@ const ScreenSample kScreens[] = {
      "  OnlineAccountRequiredDialog { id: d }\n"
      "  Button { objectName: \"open\"; anchors.centerIn: parent; text: \"Turnuva\"; onClicked: d.open() } }",
      "open"},
+    {"tsumego-list", "TsumegoListScreen {}"},
+    {"tsumego-problem", "TsumegoScreen { problemIndex: 2 }", nullptr, "board", 0, 0},
+    {"tsumego-wrong",
+     "TsumegoScreen { id: p; problemIndex: 0\n"
+     "  Timer { running: true; interval: 1; onTriggered: p.controller.tapPoint(1, 1) } }"},
+    {"tsumego-solved",
+     "TsumegoScreen { id: p; problemIndex: 0\n"
+     "  Timer { running: true; interval: 1; onTriggered: p.controller.tapPoint(2, 3) } }"},
+    {"tsumego-ladder", "TsumegoScreen { category: 2 }"},
+    {"varkande-setup", "VarkandeSetupScreen {}"},
+    {"varkande-game",
+     "VarkandeGameScreen { id: p; boardSize: 13\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    varkandeSample(p.controller, 13, [[3,3],[4,3],[9,9],[3,9],[2,4],[9,3],[10,4],[6,6]],\n"
+     "      [[4,4],[5,4],[9,4],[10,3],[3,4],[8,9],[9,10],[7,6]],\n"
+     "      { pendingCard: 'vk22', handBlack: ['vk32'], handWhite: ['vk24', 'vk35'], discard: ['vk01', 'vk34'],\n"
+     "        convertRequests: [2], capturesBlack: 2 })\n"
+     "    p.controller.tapPoint(5, 4) } } }"},
+    {"varkande-shape",
+     "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    varkandeSample(p.controller, 9, [[2,2],[6,6]], [[6,2],[2,6]], { pendingCard: 'vk15' })\n"
+     "    p.controller.tapPoint(4, 3); p.controller.tapPoint(3, 4) } } }",
+     nullptr, "board", 5, 4},
+    {"varkande-reveal",
+     "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk35'] }) } }",
+     "drawButton"},
+    {"varkande-reveal-shape",
+     "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk25'] }) } }",
+     "drawButton"},
+    {"varkande-converted",
+     "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2],[3,3]], [[6,6],[5,5]],\n"
+     "    { converted: true, currentPlayer: 2 }) } }",
+     nullptr, "board", 4, 4},
+    {"varkande-cards",
+     "import QtQuick.Controls\n"
+     "Page { header: AppBar { title: \"Kartlar\" }\n"
+     "  Flow { anchors.fill: parent; anchors.margins: 12; spacing: 6\n"
+     "    Repeater { model: ['vk01', 'vk02', 'vk25', 'vk22', 'vk30', 'vk29', 'vk32', 'vk20', 'vk34', 'vk24', 'vk35', '']\n"
+     "      VarkandeCard { required property string modelData; width: 140; height: 179; cardId: modelData\n"
+     "        look: modelData === '' ? VarkandeCard.Back : VarkandeCard.Face; drawerColor: 2 } }\n"
+     "    Repeater { model: ['vk01', 'vk02', 'vk25', 'vk22', 'vk30', 'vk29', 'vk32', 'vk20', 'vk34', 'vk24', 'vk35']\n"
+     "      VarkandeCard { required property string modelData; width: 60; height: 60; cardId: modelData\n"
+     "        look: VarkandeCard.Badge; previewRotation: 90 } }\n"
+     "    Repeater { model: ['vk01', 'vk02', 'vk25', 'vk22', 'vk30', 'vk29', 'vk32', 'vk20', 'vk34', 'vk24', 'vk35']\n"
+     "      VarkandeCard { required property string modelData; width: 28; height: 28; cardId: modelData\n"
+     "        look: VarkandeCard.KindDisc } } } }"},
 };
 
 // The screens at the bottom of the stack; every other one is shown pushed above another.
