@@ -123,6 +123,11 @@ const ScreenSample kScreens[] = {
      "    varkandeSample(p.controller, 9, [[2,2],[6,6]], [[6,2],[2,6]], { pendingCard: 'vk15' })\n"
      "    p.controller.tapPoint(4, 3); p.controller.tapPoint(3, 4) } } }",
      nullptr, "board", 5, 4},
+    {"varkande-narrow",
+     "VarkandeGameScreen { id: p; boardSize: 9; width: 560\n" VARKANDE_SAMPLE_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    varkandeSample(p.controller, 9, [[2,2],[6,6],[3,3]], [[6,2],[2,6]], { pendingCard: 'vk30', handWhite: ['vk33'] })\n"
+     "    p.controller.tapPoint(6, 2) } } }"},
     {"varkande-reveal",
      "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk35'] }) } }",

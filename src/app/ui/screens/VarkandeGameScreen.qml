@@ -70,7 +70,7 @@ Page {
         visible: cards.length > 0
         spacing: 6
         Label {
-            height: 36
+            height: 48  // a chip's height with its insets
             verticalAlignment: Text.AlignVCenter
             text: handRow.label
             font.bold: true
@@ -298,7 +298,7 @@ Page {
                 visible: page.controller.showConvertRow
                 spacing: 6
                 Label {
-                    height: 36
+                    height: 48
                     verticalAlignment: Text.AlignVCenter
                     text: "Normal oyuna dön:"
                 }
