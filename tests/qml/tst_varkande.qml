@@ -115,6 +115,23 @@ Item {
             compare(findChild(page, "status").text, "Beyaz oynayacak")
         }
 
+        function test_convertChipsAndHeldCardChips() {
+            startGame()
+            verify(page.controller.startFromDocument(root.documentWith({ handBlack: ["vk33"] })))
+            mouseClick(findChild(page, "hand_vk33"))
+            compare(page.controller.pendingCardId, "vk33")
+            verify(findChild(page, "pendingBanner").visible)
+            verify(!findChild(page, "drawButton").enabled)
+
+            mouseClick(findChild(page, "convertWhite"))
+            verify(page.controller.whiteAsksConvert)
+            mouseClick(findChild(page, "convertBlack"))
+            compare(page.header.title, "Varkande · Normal Go")
+            verify(!findChild(page, "convertRow").visible)
+            verify(!findChild(page, "deckCount").visible)
+            verify(!findChild(page, "drawButton").visible)
+        }
+
         function test_captureCardConfirmWaitsForTwoStones() {
             startGame()
             const cells = Array(81).fill(0)
