@@ -23,6 +23,7 @@
 #include "app_environment.h"
 #include "ui/widgets/board_position.h"
 #include "ui/widgets/go_board_widget.h"
+#include "screenshot_games.h"
 
 Q_IMPORT_QML_PLUGIN(MorveloPlugin)
 
@@ -37,6 +38,8 @@ struct ScreenSample {
     const char* hoverBoard = nullptr;
     int hoverX = 0;
     int hoverY = 0;
+    // Optional: more time before the grab, for screens that compute something first.
+    int extraWaitMs = 0;
 };
 
 // Starts a variant game from a state document: a board of `size` with `black` and `white`
@@ -154,6 +157,77 @@ const ScreenSample kScreens[] = {
      "    Repeater { model: ['vk01', 'vk02', 'vk25', 'vk22', 'vk30', 'vk29', 'vk32', 'vk20', 'vk34', 'vk24', 'vk35']\n"
      "      VarkandeCard { required property string modelData; width: 28; height: 28; cardId: modelData\n"
      "        look: VarkandeCard.KindDisc } } } }"},
+    {"game-setup", "GameSetupScreen { name: \"Ayşe\" }"},
+    {"new-game", "NewGameScreen { name: \"Ayşe\" }"},
+    {"new-game-timed",
+     "NewGameScreen { name: \"Ayşe\"\n"
+     "  Component.onCompleted: { controller.boardSize = 13; controller.setHandicap(2); controller.timed = true\n"
+     "    controller.againstComputer = false } }"},
+    {"new-game-demo", "NewGameScreen { name: \"Ayşe\"; initialFormat: 2 }"},
+    {"my-games-empty", "MyGamesScreen {}"},
+    {"my-games",
+     "import MorveloScreenshots\n"
+     "MyGamesScreen { id: p\n"
+     "  Timer { running: true; interval: 60; onTriggered: Screenshots.storeSampleGames(p.controller) } }",
+     nullptr, nullptr, 0, 0, 300},
+    {"my-games-history",
+     "import MorveloScreenshots\n"
+     "MyGamesScreen { id: p\n"
+     "  Timer { running: true; interval: 60; onTriggered: Screenshots.storeSampleGames(p.controller) }\n"
+     "  Component.onCompleted: header.children[1].currentIndex = 1 }",
+     nullptr, nullptr, 0, 0, 300},
+    {"my-games-online", "MyGamesScreen { Component.onCompleted: header.children[1].currentIndex = 2 }"},
+    {"my-games-delete-dialog",
+     "import MorveloScreenshots\n"
+     "MyGamesScreen { id: p\n"
+     "  Timer { running: true; interval: 300; onTriggered: p.askToDelete(\"x\") } }",
+     nullptr, nullptr, 0, 0, 300},
+    {"local-game",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 13, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+     "           mainTimeSeconds: 1200, byoYomiSeconds: 30, byoYomiPeriods: 5, format: 0, playerName: \"Ayşe\" })\n"
+     "  Timer { running: true; interval: 1; onTriggered: Screenshots.playSample(p.controller, 13) } }",
+     nullptr, "board", 9, 9},
+    {"local-game-over",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 0, playerName: \"Ayşe\" })\n"
+     "  Timer { running: true; interval: 1; onTriggered: { Screenshots.playSample(p.controller, 9); p.controller.pass(); p.controller.pass() } } }"},
+    {"local-game-teaching",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 9, komi: 6.5, handicap: [[6, 2], [2, 6]], opponent: \"humanVsAi\", aiLevel: 3, aiColor: 2,\n"
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 1, playerName: \"Ayşe\" }) }",
+     nullptr, nullptr, 0, 0, 1500},
+    {"local-game-memory",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 3, playerName: \"Ayşe\" })\n"
+     "  Timer { running: true; interval: 1; onTriggered: Screenshots.playSample(p.controller, 9) } }"},
+    {"local-game-sgf",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 9, komi: 7, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 0, playerName: \"Ayşe\" })\n"
+     "  Timer { running: true; interval: 1; onTriggered: Screenshots.playSample(p.controller, 9) } }",
+     "sgfButton"},
+    {"analysis",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9) }"},
+    {"analysis-done",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+     "  Component.onCompleted: controller.runAnalysis()\n"
+     "  Timer { running: true; interval: 50; repeat: true\n"
+     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); stop() } } }",
+     nullptr, nullptr, 0, 0, 6000},
+    {"analysis-suggestions",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+     "  Component.onCompleted: controller.runAnalysis()\n"
+     "  Timer { running: true; interval: 50; repeat: true\n"
+     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.controller.toggleSuggestions(); stop() } } }",
+     nullptr, nullptr, 0, 0, 7000},
 };
 
 // The screens at the bottom of the stack; every other one is shown pushed above another.
@@ -229,6 +303,8 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     Fixtures fixtures;
     qmlRegisterSingletonInstance("MorveloScreenshots", 1, 0, "Fixtures", &fixtures);
+    kestrin::ScreenshotGames games;
+    qmlRegisterSingletonInstance("MorveloScreenshots", 1, 0, "Screenshots", &games);
     // Importing the module once registers its types, so its singleton can be reached.
     QQmlComponent importer(&engine);
     importer.setData("import Morvelo\nimport QtQml\nQtObject {}", QUrl());
@@ -287,7 +363,7 @@ KestrinApp {
                     QMetaObject::invokeMethod(button, "clicked");
             }
             if (sample.hoverBoard) restMouseOn(window, page, sample);
-            wait(350);  // the theme's cross-fade, the message bar's fade-in, dialogs opening
+            wait(350 + sample.extraWaitMs);  // the theme's cross-fade, the message bar's fade-in, dialogs opening
             const QString file = outDir.filePath(name + (dark ? "-dark.png" : "-light.png"));
             if (!window->grabWindow().save(file)) {
                 std::fprintf(stderr, "%s: cannot write %s\n", sample.name, qPrintable(file));

@@ -31,8 +31,8 @@ Rectangle {
                 implicitHeight: 14
                 radius: 7
                 color: badge.blackStone ? "#1b1b1b" : "#f7f5f0"
-                border.color: "#59000000"
-                border.width: badge.blackStone ? 0 : 1
+                border.color: AppTheme.colors.outline
+                border.width: 1
             }
             Label {
                 text: badge.label

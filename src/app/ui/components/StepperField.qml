@@ -73,8 +73,8 @@ RowLayout {
         icon.source: "qrc:/qt/qml/Morvelo/icons/plus.svg"
         onClicked: stepper.report(stepper.value + stepper.step)
     }
+    // Always there, so that the fields of a column of steppers line up.
     Label {
-        visible: stepper.suffix !== ""
         Layout.minimumWidth: 56
         text: stepper.suffix
         color: AppTheme.colors.onSurfaceVariant

@@ -250,8 +250,8 @@ Page {
                     contentItem: RowLayout {
                         spacing: 12
                         Rectangle {
-                            implicitWidth: 30
-                            implicitHeight: 30
+                            Layout.preferredWidth: 30
+                            Layout.preferredHeight: 30
                             radius: 15
                             color: row.modelData.badge === "blunder" ? "#e53935"
                                  : row.modelData.badge === "mistake" ? "#fb8c00" : "#e0e0e0"
@@ -265,8 +265,9 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            Label { text: row.modelData.title }
+                            Label { Layout.fillWidth: true; text: row.modelData.title }
                             Label {
+                                Layout.fillWidth: true
                                 visible: row.modelData.subtitle !== ""
                                 text: row.modelData.subtitle
                                 font.pixelSize: 12

@@ -228,10 +228,8 @@ Page {
         objectName: "gameOverDialog"
         title: "Oyun Bitti"
 
-        Label {
+        DialogText {
             id: gameOverText
-            width: parent.width
-            wrapMode: Text.Wrap
         }
 
         footer: DialogButtonBox {

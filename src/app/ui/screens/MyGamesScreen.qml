@@ -155,14 +155,14 @@ Page {
 
                     Row {
                         leftPadding: 16
-                        anchors.verticalCenter: parent.verticalCenter
+                        height: parent.height
                         NameLink { width: table.widths[0]; name: row.modelData.whiteName; objectName: "white_" + row.index }
                         NameLink { width: table.widths[1]; name: row.modelData.blackName; objectName: "black_" + row.index }
-                        Label { width: table.widths[2]; text: row.modelData.size }
-                        Label { width: table.widths[3]; text: row.modelData.type }
-                        Label { width: table.widths[4] - 8; text: row.modelData.result; elide: Text.ElideRight; objectName: "result_" + row.index }
+                        Cell { width: table.widths[2]; text: row.modelData.size }
+                        Cell { width: table.widths[3]; text: row.modelData.type }
+                        Cell { width: table.widths[4] - 8; text: row.modelData.result; objectName: "result_" + row.index }
                         Item { width: 8; height: 1 }
-                        Label { width: table.widths[5]; text: row.modelData.date }
+                        Cell { width: table.widths[5]; text: row.modelData.date }
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
                             ToolButton {
@@ -175,21 +175,7 @@ Page {
                             ToolButton {
                                 objectName: "menu_" + row.index
                                 icon.source: "qrc:/qt/qml/Morvelo/icons/more_vert.svg"
-                                onClicked: rowMenu.open()
-                                Menu {
-                                    id: rowMenu
-                                    MenuItem {
-                                        objectName: "export_" + row.index
-                                        text: "SGF olarak indir"
-                                        onTriggered: sgfFiles.exportToFile(page.controller.exportText(row.modelData.id),
-                                                                           page.controller.exportFileName(row.modelData.id))
-                                    }
-                                    MenuItem {
-                                        objectName: "delete_" + row.index
-                                        text: "Sil"
-                                        onTriggered: page.askToDelete(row.modelData.id)
-                                    }
-                                }
+                                onClicked: page.openRowMenu(this, row.modelData.id)
                             }
                         }
                     }
@@ -198,16 +184,21 @@ Page {
         }
     }
 
-    component NameLink: Label {
+    component Cell: Label {
+        height: 48
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    component NameLink: Cell {
         property string name
         text: name
-        elide: Text.ElideRight
         color: AppTheme.colors.primary
         font.underline: true
         font.bold: name === page.controller.playerFilter
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         MouseArea {
-            anchors.fill: parent
+            width: Math.min(parent.width, parent.implicitWidth)
+            height: parent.height
             cursorShape: Qt.PointingHandCursor
             onClicked: page.controller.toggleFilter(parent.name)
         }
@@ -236,6 +227,31 @@ Page {
                 icon.height: 16
                 onClicked: chip.removed()
             }
+        }
+    }
+
+    // The actions of one record, opened under its menu button.
+    property alias rowMenu: rowMenu
+    property string menuRecordId
+
+    function openRowMenu(button, id) {
+        menuRecordId = id
+        rowMenu.parent = button
+        rowMenu.popup(0, button.height)
+    }
+
+    Menu {
+        id: rowMenu
+        MenuItem {
+            objectName: "exportItem"
+            text: "SGF olarak indir"
+            onTriggered: sgfFiles.exportToFile(page.controller.exportText(page.menuRecordId),
+                                               page.controller.exportFileName(page.menuRecordId))
+        }
+        MenuItem {
+            objectName: "deleteItem"
+            text: "Sil"
+            onTriggered: page.askToDelete(page.menuRecordId)
         }
     }
 
@@ -270,9 +286,7 @@ Page {
         objectName: "deleteDialog"
         title: "Oyunu sil"
 
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
+        DialogText {
             text: "Bu oyun kalıcı olarak silinecek. Emin misin?"
         }
 

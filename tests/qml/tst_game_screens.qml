@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Morvelo
+import MorveloTest
+
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    Component {
+        id: gameScreen
+        LocalGameScreen {}
+    }
+    Component {
+        id: analysisScreen
+        AnalysisScreen {}
+    }
+    Component {
+        id: myGamesScreen
+        MyGamesScreen {}
+    }
+
+    readonly property var twoPlayers: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: "humanVsHuman",
+                                         aiLevel: 1, aiColor: 2, mainTimeSeconds: 0, byoYomiSeconds: 0,
+                                         byoYomiPeriods: 0, format: 0, playerName: "Ayşe" })
+
+    TestCase {
+        name: "GameScreens"
+        when: windowShown
+        visible: true
+
+        function init() {
+            Navigation.stack = stack
+            AppEnvironment.documentsFolder = TestSupport.newDocumentsFolder()
+        }
+
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+        }
+
+        function openGame() {
+            const page = stack.push(gameScreen, { setup: root.twoPlayers }, StackView.Immediate)
+            waitForRendering(page)
+            return page
+        }
+
+        function tap(page, x, y) {
+            const board = findChild(page, "board")
+            const p = board.pointCenter(x, y)
+            mouseClick(board, p.x, p.y)
+        }
+
+        function test_tapPlacesAStoneAndButtonsFollow() {
+            const page = openGame()
+            compare(page.header.title, "9×9 · Komi 6.5")
+            verify(!findChild(page, "undoButton").enabled)
+            tap(page, 2, 3)
+            compare(page.controller.board.stoneAt(2, 3), 1)
+            compare(findChild(page, "moveCount").text, "Hamle 1")
+            verify(findChild(page, "undoButton").enabled)
+            mouseClick(findChild(page, "undoButton"))
+            compare(page.controller.board.stoneAt(2, 3), 0)
+            mouseClick(findChild(page, "passButton"))
+            mouseClick(findChild(page, "passButton"))
+            tryVerify(() => findChild(page, "gameOverDialog").opened)
+            verify(!findChild(page, "passButton").enabled)
+            verify(!findChild(page, "resignButton").enabled)
+        }
+
+        function test_analysisToggleIsDisabledBeforeTheAnalysis() {
+            const game = openGame()
+            tap(game, 2, 2)
+            tap(game, 6, 6)
+            const page = stack.push(analysisScreen, { game: game.controller.gameForAnalysis() }, StackView.Immediate)
+            waitForRendering(page)
+            const toggle = findChild(page, "suggestionToggle")
+            verify(!toggle.enabled)
+            compare(findChild(page, "positionLabel").text, "2 / 2")
+            verify(!findChild(page, "next").enabled)
+            verify(findChild(page, "previous").enabled)
+            mouseClick(findChild(page, "analyseButton"))
+            tryVerify(() => page.controller.analysed, 60000)
+            verify(toggle.enabled)
+            verify(!findChild(page, "analyseButton").visible)
+            mouseClick(toggle)
+            verify(page.controller.suggestionsShown)
+        }
+
+        function test_deleteAsksFirst() {
+            const game = openGame()
+            const id = game.controller.recordId
+            const file = AppEnvironment.documentsFolder + "/games/" + id + ".json"
+            tryVerify(() => TestSupport.fileExists(file))
+            stack.clear(StackView.Immediate)
+
+            const page = stack.push(myGamesScreen, {}, StackView.Immediate)
+            tryVerify(() => !page.controller.loading)
+            compare(page.controller.runningRows.length, 1)
+            waitForRendering(page)
+
+            const dialog = findChild(page, "deleteDialog")
+            page.askToDelete(id)
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "cancelDelete"))
+            tryVerify(() => !dialog.visible)
+            verify(TestSupport.fileExists(file))
+            compare(page.controller.runningRows.length, 1)
+
+            const menuButton = findChild(page, "menu_0")
+            mouseClick(menuButton)
+            const menu = page.rowMenu
+            tryVerify(() => menu.opened)
+            compare(menu.itemAt(0).text, "SGF olarak indir")
+            const deleteItem = menu.itemAt(1)
+            compare(deleteItem.text, "Sil")
+            waitForRendering(deleteItem)
+            mouseClick(deleteItem)
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "confirmDelete"))
+            tryVerify(() => !TestSupport.fileExists(file))
+            tryCompare(page.controller, "runningEmptyText", "Devam eden bir oyunun yok.\nAna ekrandan \"Yeni Oyun\" ile başla.")
+        }
+
+        function test_onlineTabShowsItsEmptyText() {
+            const page = stack.push(myGamesScreen, {}, StackView.Immediate)
+            waitForRendering(page)
+            mouseClick(findChild(page, "tab_online"))
+            tryVerify(() => findChild(page, "onlineTab").visible)
+            verify(findChild(page, "onlineTab").text.startsWith("Henüz çevrimiçi bir oyunun yok."))
+        }
+    }
+}
