@@ -134,11 +134,11 @@ const ScreenSample kScreens[] = {
     {"varkande-reveal",
      "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk35'] }) } }",
-     "drawButton"},
+     "drawButton", nullptr, 0, 0, 900},
     {"varkande-reveal-shape",
      "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk25'] }) } }",
-     "drawButton"},
+     "drawButton", nullptr, 0, 0, 900},
     {"varkande-converted",
      "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2],[3,3]], [[6,6],[5,5]],\n"
