@@ -26,6 +26,10 @@ Item {
         id: myGamesScreen
         MyGamesScreen {}
     }
+    Component {
+        id: setupScreen
+        GameSetupScreen { name: "Ayşe" }
+    }
 
     readonly property var twoPlayers: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: "humanVsHuman",
                                          aiLevel: 1, aiColor: 2, mainTimeSeconds: 0, byoYomiSeconds: 0,
@@ -126,6 +130,27 @@ Item {
             mouseClick(findChild(dialog, "confirmDelete"))
             tryVerify(() => !TestSupport.fileExists(file))
             tryCompare(page.controller, "runningEmptyText", "Devam eden bir oyunun yok.\nAna ekrandan \"Yeni Oyun\" ile başla.")
+        }
+
+        function test_setupCardsOpenTheirScreens() {
+            const page = stack.push(setupScreen, {}, StackView.Immediate)
+            waitForRendering(page)
+            mouseClick(findChild(page, "card_UBŞ"))
+            const dialog = findChild(page, "onlineRequiredDialog")
+            tryVerify(() => dialog.opened)
+            compare(stack.depth, 1)
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+
+            mouseClick(findChild(page, "card_Eğitici"))
+            compare(stack.depth, 2)
+            compare(stack.currentItem.controller.format, 1)
+            compare(stack.currentItem.name, "Ayşe")
+            stack.pop(StackView.Immediate)
+
+            findChild(page, "card_Varkande").clicked()
+            compare(stack.depth, 2)
+            verify(stack.currentItem.controller.toString().indexOf("VarkandeSetupController") >= 0)
         }
 
         function test_onlineTabShowsItsEmptyText() {

@@ -9,14 +9,16 @@ Page {
     id: page
 
     required property string name
-    // The card variant's setup screen; its card stays disabled without one.
-    property Component variantSetupScreen: null
 
     header: AppBar { title: "Oyun Kur" }
 
     Component {
         id: newGameScreen
         NewGameScreen {}
+    }
+    Component {
+        id: variantSetupScreen
+        VarkandeSetupScreen {}
     }
 
     OnlineAccountRequiredDialog {
@@ -29,8 +31,8 @@ Page {
             Navigation.push(newGameScreen, { name: page.name, initialFormat: card.format })
         else if (card.online)
             onlineRequired.open()
-        else if (page.variantSetupScreen)
-            Navigation.push(page.variantSetupScreen, { name: page.name })
+        else
+            Navigation.push(variantSetupScreen, { name: page.name })
     }
 
     ScrollView {
@@ -67,7 +69,7 @@ Page {
                       text: "En az 3 kişi (istersen yapay zeka da dahil) — seviyeye göre eşleşmeli, İsviçre (Swiss) sistemiyle tur tur ilerler; sonunda tek bir kazanan belirlenir." },
                     { title: "Rengo", icon: "team", online: true,
                       text: "4 gerçek oyuncu, 2'şer kişilik takımlar halinde aynı tahtada oynar." },
-                    { title: "Varkande", icon: "card", variant: true,
+                    { title: "Varkande", icon: "card",
                       text: "35 kartlık özel desteyle oynanan Go — her turda normal taş yerine bir kart çekebilirsin. Şimdilik aynı cihazdan elden ele iki oyunculu." }
                 ]
 
@@ -76,7 +78,6 @@ Page {
                     required property var modelData
                     objectName: "card_" + modelData.title
                     Layout.fillWidth: true
-                    enabled: !modelData.variant || page.variantSetupScreen !== null
                     padding: 16
                     onClicked: page.openCard(modelData)
 
