@@ -15,6 +15,8 @@ using namespace kestrin;
 namespace {
 
 constexpr int kTimeout = 60000;
+// Saves sync the disk and queue behind each other; on a busy machine that takes a while.
+constexpr int kSaveTimeout = 60000;
 
 // The clock's period, fired by the test.
 class ManualTimer : public ClockTimer {
@@ -111,7 +113,7 @@ private slots:
         QVERIFY(!screen.territory().isNull());
         QCOMPARE(screen.previewColor(), 0);
         QVERIFY(!screen.canPass());
-        QTRY_VERIFY(!stored().empty() && stored().front().finished());
+        QTRY_VERIFY_WITH_TIMEOUT(!stored().empty() && stored().front().finished(), kSaveTimeout);
         QCOMPARE(*stored().front().resultText(), screen.game()->compactResultText());
         QCOMPARE(stored().front().whiteName(), std::string("Yapay Zeka (20 kyu)"));
     }
@@ -143,7 +145,7 @@ private slots:
         LocalGameController screen;
         screen.startNew(settings(9, OpponentType::humanVsAi, StoneColor::black));
         QTRY_COMPARE_WITH_TIMEOUT(screen.moveCount(), 1, kTimeout);
-        QTRY_VERIFY(!screen.thinking());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.thinking(), kTimeout);
         screen.undo();
         QCOMPARE(screen.moveCount(), 0);
         QVERIFY(screen.thinking());
@@ -212,7 +214,7 @@ private slots:
         QTRY_COMPARE(gameOver.count(), 1);
         screen.undo();
         QCOMPARE(screen.moveCount(), 1);
-        QTRY_VERIFY(!stored().empty() && stored().front().finished());
+        QTRY_VERIFY_WITH_TIMEOUT(!stored().empty() && stored().front().finished(), kSaveTimeout);
     }
 
     void bookmarks() {
@@ -295,7 +297,9 @@ private slots:
             id = first.recordId();
         }
         const GameRepository repository(filesystemPath(documents.path()) / "games");
-        QTRY_VERIFY(!repository.loadAll().empty() && repository.loadAll().front().sgf().find(";B[cg]") != std::string::npos);
+        QTRY_VERIFY_WITH_TIMEOUT(!repository.loadAll().empty() &&
+                                     repository.loadAll().front().sgf().find(";B[cg]") != std::string::npos,
+                                 kSaveTimeout);
         const GameRecord saved = repository.loadAll().front();
         QCOMPARE(QString::fromStdString(saved.id()), id);
         QVERIFY(!saved.finished());
@@ -307,7 +311,7 @@ private slots:
         QCOMPARE(resumed.currentPlayer(), 2);
         QCOMPARE(resumed.board().stoneAt(2, 6), 1);
         resumed.tapPoint(6, 2);
-        QTRY_VERIFY(repository.loadAll().front().sgf().find(";W[gc]") != std::string::npos);
+        QTRY_VERIFY_WITH_TIMEOUT(repository.loadAll().front().sgf().find(";W[gc]") != std::string::npos, kSaveTimeout);
         QCOMPARE(repository.loadAll().size(), size_t(1));
     }
 

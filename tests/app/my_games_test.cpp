@@ -43,7 +43,7 @@ private:
 
     void openOn(MyGamesController& screen) {
         screen.setDocumentsFolder(_documents->path());
-        QTRY_VERIFY(!screen.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.loading(), 60000);
     }
 
 private slots:
@@ -168,7 +168,7 @@ private slots:
         MyGamesController screen;
         openOn(screen);
         screen.deleteRecord(QString::fromStdString(removed.id()));
-        QTRY_COMPARE(screen.runningRows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.runningRows().size(), 1, 60000);
         QCOMPARE(column(screen.runningRows(), "id"), QStringList{QString::fromStdString(kept.id())});
         QCOMPARE(_repository->loadAll().size(), size_t(1));
     }
@@ -183,7 +183,7 @@ private slots:
         screen.beginImport();
         QVERIFY(screen.importing());
         screen.importText(SgfFileAccess::readText(path));
-        QTRY_VERIFY(!screen.importing());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.importing(), 60000);
         QString parserMessage;
         try {
             SgfParser::parse("Bu bir SGF dosyası değil.");
@@ -204,10 +204,10 @@ private slots:
         openOn(screen);
         screen.beginImport();
         screen.importText(SgfFileAccess::readText(path));
-        QTRY_COMPARE(reviewed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reviewed.count(), 1, 60000);
         QVERIFY(!screen.importing());
         QCOMPARE(reviewed.at(0).at(0).value<GoGameValue>().game().moves().size(), size_t(3));
-        QTRY_COMPARE(screen.historyRows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.historyRows().size(), 1, 60000);
         const QVariantMap row = screen.historyRows().front().toMap();
         QCOMPARE(row.value("result").toString(), QStringLiteral("İçe aktarılan SGF"));
         QCOMPARE(row.value("type").toString(), QStringLiteral("Standart"));

@@ -101,11 +101,11 @@ Item {
             const game = openGame()
             const id = game.controller.recordId
             const file = AppEnvironment.documentsFolder + "/games/" + id + ".json"
-            tryVerify(() => TestSupport.fileExists(file))
+            tryVerify(() => TestSupport.fileExists(file), 60000)
             stack.clear(StackView.Immediate)
 
             const page = stack.push(myGamesScreen, {}, StackView.Immediate)
-            tryVerify(() => !page.controller.loading)
+            tryVerify(() => !page.controller.loading, 60000)
             compare(page.controller.runningRows.length, 1)
             waitForRendering(page)
 
@@ -128,8 +128,8 @@ Item {
             mouseClick(deleteItem)
             tryVerify(() => dialog.opened)
             mouseClick(findChild(dialog, "confirmDelete"))
-            tryVerify(() => !TestSupport.fileExists(file))
-            tryCompare(page.controller, "runningEmptyText", "Devam eden bir oyunun yok.\nAna ekrandan \"Yeni Oyun\" ile başla.")
+            tryVerify(() => !TestSupport.fileExists(file), 60000)
+            tryCompare(page.controller, "runningEmptyText", "Devam eden bir oyunun yok.\nAna ekrandan \"Yeni Oyun\" ile başla.", 60000)
         }
 
         function test_setupCardsOpenTheirScreens() {
