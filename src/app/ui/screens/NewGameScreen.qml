@@ -183,11 +183,10 @@ Page {
                 }
             }
 
-            Button {
+            FilledButton {
                 objectName: "startButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                highlighted: true
                 font.capitalization: Font.MixedCase
                 text: page.controller.isDemo ? "Gösterim Tahtasını Aç" : "Oyunu Başlat"
                 icon.source: "qrc:/qt/qml/Morvelo/icons/" + (page.controller.isDemo ? "dashboard" : "play") + ".svg"

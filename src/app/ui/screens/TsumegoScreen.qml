@@ -80,12 +80,11 @@ Page {
                 font.capitalization: Font.MixedCase
                 onClicked: page.controller.retry()
             }
-            Button {
+            FilledButton {
                 objectName: "advanceButton"
                 Layout.fillWidth: true
                 text: page.controller.advanceText
                 enabled: page.controller.advanceEnabled
-                highlighted: true
                 font.capitalization: Font.MixedCase
                 onClicked: page.controller.advance()
             }

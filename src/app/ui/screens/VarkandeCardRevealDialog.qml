@@ -117,21 +117,19 @@ Popup {
                         font.capitalization: Font.MixedCase
                         onClicked: reveal.answer("keep")
                     }
-                    Button {
+                    FilledButton {
                         objectName: "playNowButton"
                         Layout.fillWidth: true
                         text: "Şimdi Oyna"
-                        highlighted: true
                         font.capitalization: Font.MixedCase
                         onClicked: reveal.answer("play")
                     }
                 }
-                Button {
+                FilledButton {
                     objectName: "okButton"
                     Layout.fillWidth: true
                     visible: !reveal.mayKeep
                     text: "Tamam"
-                    highlighted: true
                     font.capitalization: Font.MixedCase
                     onClicked: reveal.answer("")
                 }

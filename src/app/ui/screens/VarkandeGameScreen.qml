@@ -195,22 +195,20 @@ Page {
                         enabled: page.controller.canClearSelection
                         onClicked: page.controller.clearSelection()
                     }
-                    Button {
+                    FilledButton {
                         objectName: "confirmSelectionButton"
                         text: "Onayla"
-                        highlighted: true
                         font.capitalization: Font.MixedCase
                         enabled: page.controller.canConfirmSelection
                         onClicked: page.controller.confirmSelection()
                     }
                 }
-                Button {
+                FilledButton {
                     objectName: "blockButton"
                     Layout.fillWidth: true
                     visible: page.controller.showBlockButton
                     enabled: page.controller.running
                     text: "Önceki Hamleyi İptal Et"
-                    highlighted: true
                     font.capitalization: Font.MixedCase
                     onClicked: page.controller.blockLastMove()
                 }
@@ -241,10 +239,9 @@ Page {
                         enabled: page.controller.running
                         onClicked: page.controller.clearShape()
                     }
-                    Button {
+                    FilledButton {
                         objectName: "confirmShapeButton"
                         text: "Onayla"
-                        highlighted: true
                         font.capitalization: Font.MixedCase
                         enabled: page.controller.canConfirmShape
                         onClicked: page.controller.confirmShape()
@@ -320,12 +317,11 @@ Page {
                 Layout.fillWidth: true
                 visible: !page.controller.converted
                 spacing: 8
-                Button {
+                FilledButton {
                     objectName: "drawButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     text: "Kart Çek"
-                    highlighted: true
                     font.capitalization: Font.MixedCase
                     enabled: page.controller.freeToAct
                     onClicked: page.controller.draw()

@@ -62,11 +62,10 @@ Page {
                 }
             }
 
-            Button {
+            FilledButton {
                 objectName: "startButton"
                 Layout.fillWidth: true
                 text: "Varkande Başlat"
-                highlighted: true
                 font.capitalization: Font.MixedCase
                 onClicked: Navigation.push(gameScreen, { boardSize: page.controller.boardSize,
                                                          komi: page.controller.komi })
