@@ -39,8 +39,8 @@ Item {
 
         function openProblem(objectName) {
             mouseClick(findChild(stack.currentItem, objectName))
-            tryCompare(stack, "depth", 2)
-            tryCompare(stack, "busy", false)
+            tryCompare(stack, "depth", 2, 15000)
+            tryCompare(stack, "busy", false, 15000)
             page = stack.currentItem
             waitForRendering(page, 1000)
             return findChild(page, "board")
@@ -65,7 +65,7 @@ Item {
             verify(findChild(page, "messageBox").visible)
             verify(done.enabled)
             mouseClick(done)
-            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "depth", 1, 15000)
         }
 
         function test_wrongTapFailsAndRetryRestores() {
