@@ -1,35 +1,15 @@
-// Playouts are the computer player's inner loop: they must not touch the heap. This binary
-// replaces the global allocator to count allocations.
+// Playouts are the computer player's inner loop: they must not touch the heap. The binary
+// counts allocations.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "ai/heuristic_ai.h"
 #include "game_diagram.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace kestrin {
 namespace {
 
-template <typename Work>
-long allocationsDuring(Work work) {
-    const long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
+using testing::allocationsDuring;
 
 TEST(AiAllocationTest, PlayoutsAndMoveEvaluationsDoNotAllocate) {
     const GoGame game = testing::gameFromDiagram(

@@ -1,36 +1,16 @@
 // The computer player calls these paths millions of times per move: they must not touch the
-// heap. This binary replaces the global allocator to count allocations.
+// heap. The binary counts allocations.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "core/go_rules.h"
 #include "core/scoring.h"
 #include "support/board_diagram.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace kestrin {
 namespace {
 
-template <typename Work>
-long allocationsDuring(Work work) {
-    const long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
+using testing::allocationsDuring;
 
 TEST(AllocationTest, HotPathsDoNotAllocate) {
     const GoBoard board = testing::boardFromDiagram({
