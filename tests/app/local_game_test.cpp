@@ -83,8 +83,13 @@ private:
         });
     }
 
-    std::vector<GameRecord> stored() const {
-        return GameRepository(filesystemPath(_documents.path()) / "games").loadAll();
+    // The saved record of this screen's game. The folder is shared by the test functions, so
+    // the record is found by id: the newest record may still be another test's.
+    std::optional<GameRecord> stored(const LocalGameController& screen) const {
+        for (GameRecord& record : GameRepository(filesystemPath(_documents.path()) / "games").loadAll()) {
+            if (QString::fromStdString(record.id()) == screen.recordId()) return std::move(record);
+        }
+        return std::nullopt;
     }
 
 private slots:
@@ -113,9 +118,9 @@ private slots:
         QVERIFY(!screen.territory().isNull());
         QCOMPARE(screen.previewColor(), 0);
         QVERIFY(!screen.canPass());
-        QTRY_VERIFY_WITH_TIMEOUT(!stored().empty() && stored().front().finished(), kSaveTimeout);
-        QCOMPARE(*stored().front().resultText(), screen.game()->compactResultText());
-        QCOMPARE(stored().front().whiteName(), std::string("Yapay Zeka (20 kyu)"));
+        QTRY_VERIFY_WITH_TIMEOUT(stored(screen) && stored(screen)->finished(), kSaveTimeout);
+        QCOMPARE(*stored(screen)->resultText(), screen.game()->compactResultText());
+        QCOMPARE(stored(screen)->whiteName(), std::string("Yapay Zeka (20 kyu)"));
     }
 
     void computerAnswersAndUndoTakesBackBothMoves() {
@@ -214,7 +219,7 @@ private slots:
         QTRY_COMPARE(gameOver.count(), 1);
         screen.undo();
         QCOMPARE(screen.moveCount(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!stored().empty() && stored().front().finished(), kSaveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(screen) && stored(screen)->finished(), kSaveTimeout);
     }
 
     void bookmarks() {
