@@ -3,6 +3,8 @@
 // the view runs. Args: the board's edge in logical pixels, the device pixel ratio × 100.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -61,11 +63,12 @@ void BM_PaintFull19x19(benchmark::State& state) {
     scene.hoveredIndex = empty;
     scene.previewColor = StoneColor::black;
 
-    QImage image(static_cast<int>(side * dpr), static_cast<int>(side * dpr),
+    // As the view's scene graph node does: an image in device pixels, scaled by the painter.
+    QImage image(static_cast<int>(std::ceil(side * dpr)), static_cast<int>(std::ceil(side * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
     for (auto _ : state) {
         QPainter painter(&image);
+        painter.scale(dpr, dpr);
         paintBoard(painter, scene, side);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
@@ -73,6 +76,7 @@ void BM_PaintFull19x19(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFull19x19)
     ->Args({760, 100})
+    ->Args({760, 150})
     ->Args({760, 200})
     ->Args({1080, 100})
     ->Unit(benchmark::kMillisecond);

@@ -35,6 +35,14 @@ bool near(QColor actual, QColor expected, int tolerance = 12) {
            std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+// A 9×9 board with a black stone at (3, 2) and a white one at (6, 6).
+GoBoard blackAndWhiteStone() {
+    auto rows = kEmpty9;
+    rows[2][3] = 'B';
+    rows[6][6] = 'W';
+    return boardFromDiagram(rows);
+}
+
 QImage render(const BoardScene& scene, int side) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -189,10 +197,7 @@ private slots:
         QFETCH(bool, monochrome);
         QFETCH(QColor, blackStoneShade);
         QFETCH(QColor, ringOnBlackStone);
-        auto rows = kEmpty9;
-        rows[2][3] = 'B';
-        rows[6][6] = 'W';
-        const GoBoard board = boardFromDiagram(rows);
+        const GoBoard board = blackAndWhiteStone();
         BoardScene scene;
         scene.board = &board;
         scene.monochrome = monochrome;
@@ -213,6 +218,52 @@ private slots:
         }
         QVERIFY(ringFound);
         QVERIFY(near(image.pixelColor(black.toPoint()), blackStoneShade));
+    }
+
+    // Cached layers and stone sprites are copied in device pixels; wherever the scale comes
+    // from (the painter or the image's pixel ratio) and wherever the board sits, each part
+    // must land where the logical drawing puts it.
+    void placementAtEveryPixelRatio_data() {
+        QTest::addColumn<double>("imageRatio");
+        QTest::addColumn<double>("painterScale");
+        QTest::addColumn<QPointF>("shift");
+        QTest::newRow("ratio 1") << 1.0 << 1.0 << QPointF(0, 0);
+        QTest::newRow("painter scaled by 2, as in the view") << 1.0 << 2.0 << QPointF(0, 0);
+        QTest::newRow("painter scaled by 1.5, board shifted") << 1.0 << 1.5 << QPointF(50, 0);
+        QTest::newRow("image of ratio 2") << 2.0 << 1.0 << QPointF(0, 0);
+        QTest::newRow("image of ratio 2, board shifted") << 2.0 << 1.0 << QPointF(0, 30);
+        QTest::newRow("board between device pixels") << 1.0 << 1.25 << QPointF(10.3, 0.6);
+    }
+
+    void placementAtEveryPixelRatio() {
+        QFETCH(double, imageRatio);
+        QFETCH(double, painterScale);
+        QFETCH(QPointF, shift);
+        const GoBoard board = blackAndWhiteStone();
+        BoardScene scene;
+        scene.board = &board;
+        scene.showCoordinates = true;
+        const double side = 400;
+        const double scale = imageRatio * painterScale;
+        QImage image(int(std::ceil((side + shift.x()) * scale)), int(std::ceil((side + shift.y()) * scale)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(imageRatio);
+        {
+            QPainter painter(&image);
+            painter.scale(painterScale, painterScale);
+            painter.translate(shift);
+            paintBoard(painter, scene, side);
+        }
+        const BoardMetrics m(9, side);
+        const auto pixelAt = [&](QPointF logical) { return image.pixelColor(((logical + shift) * scale).toPoint()); };
+        const QPointF offCentre(0.3 * m.cell, 0.1 * m.cell);
+        QVERIFY(near(pixelAt(m.pointOffset(3, 2) + offCentre), board_colors::blackStone));
+        QVERIFY(near(pixelAt(m.pointOffset(6, 6) + offCentre), board_colors::whiteStone));
+        QVERIFY(near(pixelAt(m.pointOffset(6, 2) + offCentre), board_colors::wood));
+        QVERIFY(near(pixelAt(m.pointOffset(3, 6) + offCentre), board_colors::wood));
+        QVERIFY(near(pixelAt(QPointF(2, 2)), board_colors::wood));
+        QVERIFY(near(pixelAt(QPointF(side - 2, side - 2)), board_colors::wood));
     }
 
     void koMarkerOnlyWhileTheKoPointIsEmpty() {

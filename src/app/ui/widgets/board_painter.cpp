@@ -1,11 +1,15 @@
 #include "ui/widgets/board_painter.h"
 
 #include <cmath>
+#include <deque>
+#include <tuple>
+#include <utility>
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include "core/board_constants.h"
 #include "ui/widgets/board_metrics.h"
@@ -82,80 +86,160 @@ void paintStone(QPainter& painter, QPointF c, double radius, StoneColor drawn) {
     painter.drawEllipse(c, radius, radius);
 }
 
+// The `Capacity` most recently added images, looked up by what they were drawn for. A deque
+// keeps the returned references valid while others are added.
+template <typename Key, std::size_t Capacity>
+class RecentImages {
+public:
+    template <typename Render>
+    const QImage& get(const Key& key, Render render) {
+        for (const auto& [k, image] : _entries) {
+            if (k == key) return image;
+        }
+        if (_entries.size() >= Capacity) _entries.pop_front();
+        _entries.emplace_back(key, render());
+        return _entries.back().second;
+    }
+
+private:
+    std::deque<std::pair<Key, QImage>> _entries;
+};
+
+// A transparent device-pixel image of `edge`², painted in logical units at `scale` with
+// (0, 0) at `origin` device pixels.
+template <typename Paint>
+QImage renderLayer(int edge, QPointF origin, double scale, QImage::Format format, Paint paint) {
+    QImage image(edge, edge, format);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.translate(origin);
+    painter.scale(scale, scale);
+    paint(painter);
+    return image;
+}
+
+// The painter's mapping to device pixels, for copying images from renderLayer() unscaled.
+class DevicePixels {
+public:
+    explicit DevicePixels(const QPainter& painter)
+        : _toDevice(painter.deviceTransform()), _toLogical(_toDevice.inverted()),
+          _deviceRatio(painter.device()->devicePixelRatio()) {}
+
+    // Whether the mapping is a plain scale and shift, which cached images need.
+    bool plainScale() const {
+        return _toDevice.type() <= QTransform::TxScale && _toDevice.m11() == _toDevice.m22();
+    }
+    double scale() const { return _toDevice.m11(); }
+    QPointF map(QPointF logical) const { return _toDevice.map(logical); }
+
+    // The logical point of the device pixel corner nearest to `logical`.
+    QPointF snap(QPointF logical) const {
+        const QPointF at = map(logical);
+        return _toLogical.map(QPointF(std::round(at.x()), std::round(at.y())));
+    }
+
+    // Runs `draw` with the painter's unit set to one device pixel and no shift, whatever part
+    // of the scale comes from the paint device, so that images are copied as they are.
+    template <typename Draw>
+    void inDevicePixels(QPainter& painter, Draw draw) const {
+        painter.save();
+        painter.setViewTransformEnabled(false);
+        painter.setWorldTransform(QTransform::fromScale(1 / _deviceRatio, 1 / _deviceRatio));
+        draw();
+        painter.restore();
+    }
+
+private:
+    QTransform _toDevice;
+    QTransform _toLogical;
+    double _deviceRatio;
+};
+
+// The wood, grid, star points and coordinates, painted once per board size, edge, pixel ratio,
+// position within the device pixel and font: at a device pixel ratio of 2 these are about a
+// third of a full frame.
+void paintBackground(QPainter& painter, const BoardMetrics& m, bool showCoordinates) {
+    const auto paintDirectly = [&](QPainter& p) {
+        p.fillRect(QRectF(0, 0, m.side, m.side), board_colors::wood);
+        paintGrid(p, m);
+        paintStarPoints(p, m);
+        if (showCoordinates) paintCoordinates(p, m);
+    };
+    const DevicePixels device(painter);
+    if (!device.plainScale()) {
+        paintDirectly(painter);
+        return;
+    }
+    const double scale = device.scale();
+    const QPointF origin = device.map(QPointF(0, 0));
+    const QPoint corner(static_cast<int>(std::floor(origin.x())), static_cast<int>(std::floor(origin.y())));
+    const QPointF fraction = origin - QPointF(corner);  // keeps the grid where the stones expect it
+    using Key = std::tuple<int, double, double, double, double, bool, QString>;
+    thread_local RecentImages<Key, 2> cache;  // the two boards of a game screen and its analysis
+    const QFont font = painter.font();
+    const Key key{m.size, m.side, scale, fraction.x(), fraction.y(), showCoordinates, font.key()};
+    const QImage& layer = cache.get(key, [&] {
+        return renderLayer(static_cast<int>(std::ceil(m.side * scale)) + 1, fraction, scale,
+                           QImage::Format_ARGB32_Premultiplied, [&](QPainter& p) {
+                               p.setFont(font);
+                               paintDirectly(p);
+                           });
+    });
+    device.inDevicePixels(painter, [&] { painter.drawImage(corner, layer); });
+}
+
 // Stones with their shadows pre-rendered in device pixels for one stone size, so that a
 // crowded 19×19 frame blits ~300 small images instead of blurring and antialiasing each
 // stone again (a fifth of the time). Centres snap to whole device pixels, under half a
 // device pixel from the exact point.
-class StoneSprites {
-public:
+struct StoneSprites {
     // Half the sprite's edge in device pixels: the stone, its outline and its shifted blur.
     static int halfExtent(double deviceRadius, double scale) {
         return static_cast<int>(std::ceil(deviceRadius + 6 * scale)) + 1;
     }
 
     static const QImage& sprite(double deviceRadius, double scale, StoneColor drawn) {
-        thread_local std::vector<StoneSprites> cache;
-        for (const StoneSprites& entry : cache) {
-            if (entry._deviceRadius == deviceRadius && entry._scale == scale) return entry._image(drawn);
-        }
-        if (cache.size() >= 4) cache.erase(cache.begin());  // a few board sizes on screen at once
-        cache.push_back(StoneSprites(deviceRadius, scale));
-        return cache.back()._image(drawn);
+        using Key = std::tuple<double, double, StoneColor>;
+        thread_local RecentImages<Key, 8> cache;  // both colours in a few stone sizes
+        return cache.get(Key{deviceRadius, scale, drawn}, [&] {
+            const int half = halfExtent(deviceRadius, scale);
+            return renderLayer(2 * half, QPointF(half, half), scale, QImage::Format_ARGB32_Premultiplied,
+                               [&](QPainter& p) { paintStone(p, QPointF(0, 0), deviceRadius / scale, drawn); });
+        });
     }
-
-private:
-    StoneSprites(double deviceRadius, double scale)
-        : _deviceRadius(deviceRadius), _scale(scale),
-          _black(_render(StoneColor::black)), _white(_render(StoneColor::white)) {}
-
-    QImage _render(StoneColor drawn) const {
-        const int half = halfExtent(_deviceRadius, _scale);
-        QImage image(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.translate(half, half);
-        painter.scale(_scale, _scale);
-        paintStone(painter, QPointF(0, 0), _deviceRadius / _scale, drawn);
-        return image;
-    }
-
-    const QImage& _image(StoneColor drawn) const {
-        return drawn == StoneColor::black ? _black : _white;
-    }
-
-    double _deviceRadius;
-    double _scale;
-    QImage _black;
-    QImage _white;
 };
 
 void paintStones(QPainter& painter, const BoardMetrics& m, const BoardScene& scene) {
     const GoBoard& board = *scene.board;
     const double radius = kStoneRadius * m.cell;
-    const QTransform toDevice = painter.deviceTransform();
+    const DevicePixels device(painter);
     // Sprites need a plain scale and shift; anything else paints each stone directly.
-    const bool useSprites = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22();
-    const double scale = toDevice.m11();
+    const bool useSprites = device.plainScale();
+    const double scale = device.scale();
     const int half = StoneSprites::halfExtent(radius * scale, scale);
 
-    painter.save();
-    if (useSprites) painter.resetTransform();
-    for (int i = 0; i < board.totalPoints(); ++i) {
-        const StoneColor stone = board.atIndex(i);
-        if (stone == StoneColor::empty) continue;
-        const StoneColor drawn = scene.monochrome ? StoneColor::white : stone;
-        const QPointF c = m.pointOffset(i % m.size, i / m.size);
-        if (useSprites) {
-            const QPointF at = toDevice.map(c);
-            painter.drawImage(QPoint(static_cast<int>(std::lround(at.x())) - half,
-                                     static_cast<int>(std::lround(at.y())) - half),
-                              StoneSprites::sprite(radius * scale, scale, drawn));
-        } else {
-            paintStone(painter, c, radius, drawn);
+    const auto forEachStone = [&](auto paint) {
+        for (int i = 0; i < board.totalPoints(); ++i) {
+            const StoneColor stone = board.atIndex(i);
+            if (stone != StoneColor::empty) {
+                paint(m.pointOffset(i % m.size, i / m.size), scene.monochrome ? StoneColor::white : stone);
+            }
         }
+    };
+    if (useSprites) {
+        device.inDevicePixels(painter, [&] {
+            forEachStone([&](QPointF c, StoneColor drawn) {
+                const QPointF at = device.map(c);
+                painter.drawImage(QPoint(static_cast<int>(std::lround(at.x())) - half,
+                                         static_cast<int>(std::lround(at.y())) - half),
+                                  StoneSprites::sprite(radius * scale, scale, drawn));
+            });
+        });
+    } else {
+        forEachStone([&](QPointF c, StoneColor drawn) { paintStone(painter, c, radius, drawn); });
     }
-    painter.restore();
 
     if (scene.lastMoveIndex && *scene.lastMoveIndex >= 0 && *scene.lastMoveIndex < board.totalPoints()) {
         const int i = *scene.lastMoveIndex;
@@ -163,10 +247,7 @@ void paintStones(QPainter& painter, const BoardMetrics& m, const BoardScene& sce
         if (stone != StoneColor::empty) {
             const StoneColor drawn = scene.monochrome ? StoneColor::white : stone;
             QPointF c = m.pointOffset(i % m.size, i / m.size);
-            if (useSprites) {  // centred on the snapped stone
-                const QPointF at = toDevice.map(c);
-                c = toDevice.inverted().map(QPointF(std::lround(at.x()), std::lround(at.y())));
-            }
+            if (useSprites) c = device.snap(c);  // centred on the snapped stone
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(stoneShade(opponentOf(drawn)), 1.5));
             painter.drawEllipse(c, 0.4 * radius, 0.4 * radius);
@@ -242,10 +323,7 @@ void paintBoard(QPainter& painter, const BoardScene& scene, double side) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    painter.fillRect(QRectF(0, 0, side, side), board_colors::wood);
-    paintGrid(painter, m);
-    paintStarPoints(painter, m);
-    if (scene.showCoordinates) paintCoordinates(painter, m);
+    paintBackground(painter, m, scene.showCoordinates);
     if (scene.territory && scene.territory->size() == m.size) paintTerritory(painter, m, *scene.territory);
     paintStones(painter, m, scene);
     if (scene.koPoint) paintKoMarker(painter, m, *scene.board, *scene.koPoint);
