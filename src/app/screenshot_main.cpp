@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSize>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -40,6 +41,8 @@ struct ScreenSample {
     int hoverY = 0;
     // Optional: more time before the grab, for screens that compute something first.
     int extraWaitMs = 0;
+    // Optional: a window of this size instead of the usual 900×720, for narrow layouts.
+    QSize windowSize = {};
 };
 
 // Starts a variant game from a state document: a board of `size` with `black` and `white`
@@ -126,11 +129,12 @@ const ScreenSample kScreens[] = {
      "    varkandeSample(p.controller, 9, [[2,2],[6,6]], [[6,2],[2,6]], { pendingCard: 'vk15' })\n"
      "    p.controller.tapPoint(4, 3); p.controller.tapPoint(3, 4) } } }",
      nullptr, "board", 5, 4},
-    {"varkande-narrow",
-     "VarkandeGameScreen { id: p; boardSize: 9; width: 560\n" VARKANDE_SAMPLE_JS
-     "  Timer { running: true; interval: 1; onTriggered: {\n"
-     "    varkandeSample(p.controller, 9, [[2,2],[6,6],[3,3]], [[6,2],[2,6]], { pendingCard: 'vk30', handWhite: ['vk33'] })\n"
-     "    p.controller.tapPoint(6, 2) } } }"},
+    {.name = "varkande-narrow",
+     .qml = "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: {\n"
+            "    varkandeSample(p.controller, 9, [[2,2],[6,6],[3,3]], [[6,2],[2,6]], { pendingCard: 'vk30', handWhite: ['vk33'] })\n"
+            "    p.controller.tapPoint(6, 2) } } }",
+     .windowSize = QSize(560, 780)},
     {"varkande-reveal",
      "VarkandeGameScreen { id: p; boardSize: 9\n" VARKANDE_SAMPLE_JS
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2]], [[6,6]], { deck: ['vk35'] }) } }",
@@ -228,7 +232,22 @@ const ScreenSample kScreens[] = {
      "  Timer { running: true; interval: 50; repeat: true\n"
      "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.controller.toggleSuggestions(); stop() } } }",
      nullptr, nullptr, 0, 0, 7000},
+    {.name = "analysis-narrow",
+     .qml = "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+            "  Component.onCompleted: controller.runAnalysis()\n"
+            "  Timer { running: true; interval: 50; repeat: true\n"
+            "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); stop() } } }",
+     .extraWaitMs = 6000,
+     .windowSize = QSize(600, 780)},
+    {.name = "local-game-narrow",
+     .qml = "import MorveloScreenshots\n"
+            "LocalGameScreen { id: p\n"
+            "  setup: ({ boardSize: 19, komi: 6.5, handicap: [], opponent: \"humanVsAi\", aiLevel: 5, aiColor: 2,\n"
+            "           mainTimeSeconds: 600, byoYomiSeconds: 30, byoYomiPeriods: 3, format: 0, playerName: \"Ayşe\" }) }",
+     .windowSize = QSize(560, 760)},
 };
+
+constexpr QSize kWindowSize(900, 720);
 
 // The screens at the bottom of the stack; every other one is shown pushed above another.
 const QString kRootScreens[] = {"splash", "login", "home", "home-logout-dialog", "message-bar"};
@@ -319,7 +338,6 @@ import QtQuick
 import QtQuick.Controls
 import Morvelo
 KestrinApp {
-    width: 900; height: 720
     // A screen that is not a root screen sits on top of another one, as it does in use.
     function show(page, isRoot) {
         Navigation.messageBar.hide()
@@ -344,7 +362,11 @@ KestrinApp {
             QQmlComponent component(&engine);
             component.setData(QByteArray("import QtQuick\nimport Morvelo\n") + sample.qml,
                               QUrl(QStringLiteral("qrc:/qt/qml/Morvelo/Screenshot.qml")));
-            auto* page = qobject_cast<QQuickItem*>(component.create());
+            // Sized from the start, as pages that the stack creates are: a page whose width
+            // still follows its implicit width would feed its scroll view's width back into it.
+            window->resize(sample.windowSize.isEmpty() ? kWindowSize : sample.windowSize);
+            auto* page = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+                {{QStringLiteral("width"), window->width()}, {QStringLiteral("height"), window->height()}}));
             if (!page) {
                 std::fprintf(stderr, "%s: %s\n", sample.name, qPrintable(component.errorString()));
                 ++failures;

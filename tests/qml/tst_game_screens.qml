@@ -47,6 +47,8 @@ Item {
 
         function cleanup() {
             stack.clear(StackView.Immediate)
+            root.width = 1000
+            root.height = 800
         }
 
         function openGame() {
@@ -95,6 +97,37 @@ Item {
             verify(!findChild(page, "analyseButton").visible)
             mouseClick(toggle)
             verify(page.controller.suggestionsShown)
+        }
+
+        // In the smallest window the application allows, every control of the game and
+        // analysis screens stays inside the page with some size of its own.
+        function test_screensFitTheSmallestWindow_data() {
+            return [
+                { tag: "game, teaching format", analysis: false,
+                  controls: ["blackBadge", "whiteBadge", "statusLine", "board", "blackBowl", "whiteBowl",
+                             "passButton", "undoButton", "resignButton", "markButton", "returnButton"] },
+                { tag: "analysis", analysis: true,
+                  controls: ["board", "toStart", "previous", "positionLabel", "next", "toEnd", "moveList"] },
+            ]
+        }
+
+        function test_screensFitTheSmallestWindow(data) {
+            root.width = 360
+            root.height = 480
+            const teaching = Object.assign({}, root.twoPlayers, { format: 1 })
+            let page = stack.push(gameScreen, { setup: teaching }, StackView.Immediate)
+            tap(page, 2, 2)
+            if (data.analysis)
+                page = stack.push(analysisScreen, { game: page.controller.gameForAnalysis() }, StackView.Immediate)
+            waitForRendering(page)
+            for (const name of data.controls) {
+                const control = findChild(page, name)
+                const box = control.mapToItem(page, 0, 0, control.width, control.height)
+                verify(control.visible && control.width > 0 && control.height > 0, name + " has no size")
+                verify(box.x >= 0 && box.y >= 0 && box.x + box.width <= page.width + 0.5
+                       && box.y + box.height <= page.height + 0.5,
+                       name + " at " + JSON.stringify(box) + " leaves the page")
+            }
         }
 
         function test_deleteAsksFirst() {

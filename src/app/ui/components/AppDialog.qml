@@ -11,6 +11,11 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
+    // Material's sum of the parts, less the background that has no size of its own: the
+    // style's formula reports a binding loop while wrapped text settles its height.
+    implicitHeight: contentHeight + topPadding + bottomPadding
+                    + (header && header.visible ? header.implicitHeight + spacing : 0)
+                    + (footer && footer.visible ? footer.implicitHeight + spacing : 0)
     modal: true
     padding: 24
     topPadding: 8

@@ -69,6 +69,7 @@ Page {
     component NavButton: ToolButton {
         property string iconName
         property string tip
+        implicitWidth: page.width < 420 ? 40 : 48  // seven controls in the narrowest window
         icon.source: "qrc:/qt/qml/Morvelo/icons/" + iconName + ".svg"
         ToolTip.visible: hovered
         ToolTip.text: tip
@@ -182,11 +183,12 @@ Page {
 
         ColumnLayout {
             objectName: "sidePanel"
-            Layout.fillHeight: true
+            // Narrow windows stack it under the board, with the chart and a few moves in view.
+            Layout.fillHeight: page.wide
             Layout.fillWidth: !page.wide
             Layout.preferredWidth: page.wide ? 360 : -1
             Layout.maximumWidth: page.wide ? 360 : Number.POSITIVE_INFINITY
-            Layout.preferredHeight: 1
+            Layout.preferredHeight: page.wide ? 1 : Math.max(220, page.height * 0.38)
             spacing: 0
 
             Item {

@@ -113,10 +113,15 @@ Page {
             onTapped: (x, y) => page.controller.tapPoint(x, y)
         }
 
-        RowLayout {
+        // The bowls flank the actions; narrow windows move the actions under the bowls.
+        GridLayout {
+            readonly property bool stacked: page.width < 620
             Layout.fillWidth: true
+            columns: 3
             GokeWidget {
                 objectName: "blackBowl"
+                Layout.row: 0
+                Layout.column: 0
                 color: 1
                 stonesLeft: page.controller.blackStonesRemaining
                 prisoners: page.controller.blackCaptures
@@ -126,6 +131,9 @@ Page {
                 textColor: AppTheme.colors.onSurface
             }
             RowLayout {
+                Layout.row: parent.stacked ? 1 : 0
+                Layout.column: parent.stacked ? 0 : 1
+                Layout.columnSpan: parent.stacked ? 3 : 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 8
@@ -155,8 +163,16 @@ Page {
                 }
                 Item { Layout.fillWidth: true }
             }
+            Item {
+                Layout.row: 0
+                Layout.column: 1
+                Layout.fillWidth: true
+                visible: parent.stacked
+            }
             GokeWidget {
                 objectName: "whiteBowl"
+                Layout.row: 0
+                Layout.column: 2
                 color: 2
                 stonesLeft: page.controller.whiteStonesRemaining
                 prisoners: page.controller.whiteCaptures
