@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <thread>
 
 #include "core/scoring.h"
@@ -83,6 +84,29 @@ TEST(GameAnalyzer, EvaluatesEveryMoveInOrderReportingProgressOnTheCallingThread)
         EXPECT_EQ(again[i].bestMove, result[i].bestMove);
         EXPECT_EQ(again[i].loss, result[i].loss);
     }
+}
+
+TEST(GameAnalyzer, AStopEndsTheReviewWithNothingAndNoFurtherProgress) {
+    const GoGame game = sampleGame();
+    for (const int stopAfter : {1, 4}) {
+        std::stop_source stop;
+        int calls = 0;
+        const std::vector<MoveEvaluation> result = GameAnalyzer(4, 3).analyze(
+            game,
+            [&](int done, int) {
+                ++calls;
+                if (done == stopAfter) stop.request_stop();
+            },
+            stop.get_token());
+        EXPECT_TRUE(result.empty()) << "stopped after " << stopAfter;
+        EXPECT_EQ(calls, stopAfter);
+    }
+
+    std::stop_source before;
+    before.request_stop();
+    int calls = 0;
+    EXPECT_TRUE(GameAnalyzer(4, 3).analyze(game, [&](int, int) { ++calls; }, before.get_token()).empty());
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(GameAnalyzer, AGameWithoutMovesGivesNothingAndNoCallback) {

@@ -150,6 +150,26 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!screen.analysed());
     }
+
+    // A review of a long game takes many seconds; closing the screen ends its work within
+    // about one move's evaluation instead.
+    void closingStopsTheReview() {
+        GoGame game(19, 7.5);
+        for (int i = 0; game.moves().size() < 320 && i < 19 * 19 * 4; ++i) {
+            const int x = (i * 7) % 19;
+            const int y = (i * 11 / 19 + i * 3) % 19;
+            if (game.canPlay(x, y)) game.playMove(x, y);
+        }
+        QCOMPARE(game.moves().size(), size_t(320));
+        AnalysisController screen;
+        screen.setGame(GoGameValue(std::move(game)));
+        screen.runAnalysis();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.progress() > 0, kTimeout);
+        screen.close();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(3000));
+        QTest::qWait(100);
+        QVERIFY(!screen.analysed());
+    }
 };
 
 QTEST_MAIN(AnalysisTest)

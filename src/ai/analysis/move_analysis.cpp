@@ -44,19 +44,20 @@ void evaluate(const EvaluationJob& job, int level, MoveEvaluation& result) {
 }
 
 // Runs the jobs on every core and reports each move's completion in game order on the calling
-// thread: `report(i)` once move i and every move before it is done.
+// thread: `report(i)` once move i and every move before it is done. Returns false when `stop`
+// ended the run first; the workers then start no further job.
 template <typename Report>
-void runInGameOrder(const std::vector<EvaluationJob>& jobs, int level, int moveCount,
-                    std::vector<MoveEvaluation>& results, Report report) {
+bool runInGameOrder(const std::vector<EvaluationJob>& jobs, int level, int moveCount,
+                    std::vector<MoveEvaluation>& results, const std::stop_token& stop, Report report) {
     std::vector<char> done(moveCount, 1);
     for (const EvaluationJob& job : jobs) done[job.moveIndex] = 0;
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     std::atomic<size_t> nextJob{0};
     std::exception_ptr failure;
     auto work = [&] {
-        for (size_t j = nextJob++; j < jobs.size(); j = nextJob++) {
+        for (size_t j = nextJob++; j < jobs.size() && !stop.stop_requested(); j = nextJob++) {
             const EvaluationJob& job = jobs[j];
             try {
                 evaluate(job, level, results[job.moveIndex]);
@@ -91,8 +92,8 @@ void runInGameOrder(const std::vector<EvaluationJob>& jobs, int level, int moveC
     for (int i = 0; i < moveCount; ++i) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return done[i] || failure; });
-            if (failure) break;
+            changed.wait(lock, stop, [&] { return done[i] || failure; });
+            if (failure || stop.stop_requested()) break;
         }
         report(i);
     }
@@ -102,6 +103,7 @@ void runInGameOrder(const std::vector<EvaluationJob>& jobs, int level, int moveC
         workers.clear();
         std::rethrow_exception(failure);
     }
+    return !stop.stop_requested();
 }
 
 void applyRecord(GoGame& game, const MoveRecord& record) {
@@ -118,8 +120,8 @@ void applyRecord(GoGame& game, const MoveRecord& record) {
 GameAnalyzer::GameAnalyzer(int level, std::optional<std::uint64_t> seed)
     : _level(level), _seed(seed) {}
 
-std::vector<MoveEvaluation> GameAnalyzer::analyze(const GoGame& game,
-                                                  const Progress& progress) const {
+std::vector<MoveEvaluation> GameAnalyzer::analyze(const GoGame& game, const Progress& progress,
+                                                  std::stop_token stop) const {
     const std::vector<MoveRecord>& records = game.moves();
     const int moveCount = static_cast<int>(records.size());
     std::vector<MoveEvaluation> results(moveCount);
@@ -148,9 +150,10 @@ std::vector<MoveEvaluation> GameAnalyzer::analyze(const GoGame& game,
         result.scoreAfter = AreaScoring::score(replay.board(), game.komi()).scoreDiff;
     }
 
-    runInGameOrder(jobs, _level, moveCount, results, [&](int i) {
+    const bool finished = runInGameOrder(jobs, _level, moveCount, results, stop, [&](int i) {
         if (progress) progress(i + 1, moveCount);
     });
+    if (!finished) return {};
     return results;
 }
 

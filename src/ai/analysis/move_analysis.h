@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "core/go_game.h"
@@ -36,7 +37,10 @@ public:
 
     // One evaluation per move record, in game order. Synchronous; the moves are evaluated on
     // every core, the progress reported on the calling thread. Thread-safe.
-    std::vector<MoveEvaluation> analyze(const GoGame& game, const Progress& progress) const;
+    // Once `stop` is requested no further move is started or reported, and the result is
+    // empty: a review given up part way has nothing to show.
+    std::vector<MoveEvaluation> analyze(const GoGame& game, const Progress& progress,
+                                        std::stop_token stop = {}) const;
 
     // A new game with the setup of `game` and its first n move records replayed (n clamped
     // to 0..number of moves). `game` is not changed.

@@ -28,10 +28,17 @@ AnalysisController::AnalysisController(QObject* parent)
     _progressPoll->setInterval(50);
 }
 
-void AnalysisController::setGame(const GoGameValue& game) {
-    if (game == _game) return;
+AnalysisController::~AnalysisController() { _reviewStop.request_stop(); }
+
+void AnalysisController::_dropPendingWork() {
     ++_generation;
     _progressPoll->stop();
+    _reviewStop.request_stop();
+}
+
+void AnalysisController::setGame(const GoGameValue& game) {
+    if (game == _game) return;
+    _dropPendingWork();
     _game = game;
     _evaluations.reset();
     _analysing = false;
@@ -184,10 +191,12 @@ void AnalysisController::runAnalysis() {
     });
     _progressPoll->start();
     const GoGame game = _game.game();
+    _reviewStop = std::stop_source();
     runInBackground(
         this,
-        [game, done] {
-            return GameAnalyzer(kAnalysisLevel).analyze(game, [done](int movesDone, int) { *done = movesDone; });
+        [game, done, stop = _reviewStop.get_token()] {
+            return GameAnalyzer(kAnalysisLevel).analyze(
+                game, [done](int movesDone, int) { *done = movesDone; }, stop);
         },
         [this, life](std::vector<MoveEvaluation> evaluations) {
             if (life != _generation) return;
@@ -250,9 +259,6 @@ void AnalysisController::_refreshBoard() {
     _board = BoardPosition(_game.game().boardAtMove(n));
 }
 
-void AnalysisController::close() {
-    ++_generation;
-    _progressPoll->stop();
-}
+void AnalysisController::close() { _dropPendingWork(); }
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include <QObject>
@@ -54,6 +55,7 @@ public:
     static constexpr int kAnalysisLevel = 4;
 
     explicit AnalysisController(QObject* parent = nullptr);
+    ~AnalysisController() override;
 
     GoGameValue game() const { return _game; }
     void setGame(const GoGameValue& game);
@@ -87,7 +89,7 @@ public:
     Q_INVOKABLE void toggleSuggestions();
     // A tap on the score chart at this fraction of its width.
     Q_INVOKABLE void selectChartFraction(double fraction);
-    // The screen is closing: results that arrive later are dropped.
+    // The screen is closing: the review stops and results that arrive later are dropped.
     Q_INVOKABLE void close();
 
     // "Siyah"/"Beyaz" by the colour of move s; empty for s < 1.
@@ -102,6 +104,8 @@ signals:
 private:
     void _loadSuggestionsFor(int s);
     void _refreshBoard();
+    // Stops the running review and drops every answer still on its way.
+    void _dropPendingWork();
 
     GoGameValue _game;
     int _selected = 0;
@@ -114,6 +118,7 @@ private:
     BoardPosition _board;
     // Bumped when the game is replaced and on close, so that late results are dropped.
     quint64 _generation = 0;
+    std::stop_source _reviewStop;
     QTimer* _progressPoll;
 };
 
