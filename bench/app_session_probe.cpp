@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 #include "ai/analysis/move_analysis.h"
 #include "ai/heuristic_ai.h"
 #include "app_probe_support.h"
@@ -61,6 +63,14 @@ private:
     qint64 _longestMs = 0;
 };
 
+// CPU seconds of every thread of this process so far.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 template <typename T>
 T* controllerOf(QObject* page) {
     return page ? qobject_cast<T*>(page->property("controller").value<QObject*>()) : nullptr;
@@ -91,6 +101,7 @@ int main(int argc, char* argv[]) {
     }
 
     QElapsedTimer clock;
+    double cpuAtStart = 0;
     kestrin::LocalGameController* game = nullptr;
     kestrin::AnalysisController* analysis = nullptr;
     int analysesDone = 0;
@@ -109,6 +120,7 @@ int main(int argc, char* argv[]) {
         analysis->runAnalysis();
         frames = 0;
         clock.restart();
+        cpuAtStart = processCpuSeconds();
     };
 
     QTimer step;
@@ -150,16 +162,20 @@ int main(int argc, char* argv[]) {
         }
         if (analysis->analysing() || !analysis->analysed()) return;
         const double seconds = clock.elapsed() / 1000.0;
+        const double cpuSeconds = processCpuSeconds() - cpuAtStart;
         if (++analysesDone == 1) {
-            std::printf("analysis of the whole game from the screen: %.1f s, %d frames presented meanwhile\n",
-                        seconds, frames);
+            std::printf("analysis of the whole game from the screen: %.1f s (process CPU %.1f s), "
+                        "%d frames presented meanwhile\n",
+                        seconds, cpuSeconds, frames);
             std::printf("longest interface-thread stall during the analysis: %lld ms\n",
                         static_cast<long long>(analysisStalls.longestMs()));
             std::printf("resident memory after the analysis: %.0f MiB (peak %.0f MiB)\n", memoryMiB("VmRSS"),
                         memoryMiB("VmHWM"));
             return openAnalysis(kestrin::GameAnalyzer::replayTo(*game->game(), 200));
         }
-        std::printf("analysis of its first 200 moves from the screen: %.1f s\n", seconds);
+        std::printf("analysis of its first 200 moves from the screen: %.1f s (process CPU %.1f s), "
+                    "%d frames presented meanwhile\n",
+                    seconds, cpuSeconds, frames);
         QCoreApplication::quit();
     });
     step.start(10);
