@@ -15,6 +15,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace kestrin::supabase;
@@ -138,6 +139,34 @@ StoredCredential readCredential(const QString& service, const QString& key) {
     return stored;
 }
 
+// A listener and a writer, both signed in: the listener's channel records the contents of the
+// lobby messages the writer posts, and every status the channel reports.
+struct LobbyWatch {
+    std::unique_ptr<SupabaseClient> listenerClient;
+    std::unique_ptr<SupabaseClient> writerClient;
+    TestUser listener;
+    TestUser writer;
+    QStringList received;
+    QList<ChannelStatus> statuses;
+
+    void subscribe(const QString& channelName) {
+        auto* channel = listenerClient->channel(channelName + u'_' + uniqueSuffix());
+        channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [this](const PostgresChange& change) {
+            if (stringOrEmpty(change.record.value("user_id", json())) == writer.id) {
+                received << stringOrEmpty(change.record.value("content", json()));
+            }
+        });
+        channel->subscribe([this](ChannelStatus status, const QString&) { statuses << status; });
+    }
+
+    QFuture<json> post(const char* content) const {
+        return writerClient->execute(PostgrestQuery::table("lobby_messages")
+                                         .insert({{"user_id", writer.id.toStdString()},
+                                                  {"username", writer.username.toStdString()},
+                                                  {"content", content}}));
+    }
+};
+
 }  // namespace
 
 class SupabaseEndToEndTest : public QObject {
@@ -155,11 +184,14 @@ private slots:
     void followsPresenceAcrossReconnects();
     void reportsARefusedChangeSubscription();
     void keepsALongSubscriptionAlive();
+    void replacesASilentConnection();
     void handsRefreshedTokensToJoinedChannels();
 
 private:
     std::unique_ptr<SupabaseClient> newClient(const QString& credentialService = {});
     std::optional<TestUser> signUp(SupabaseClient& client, const QString& prefix);
+    // Null when a sign-up failed (the reason is logged).
+    std::unique_ptr<LobbyWatch> signUpLobbyWatch(const QString& listenerPrefix, const QString& writerPrefix);
 
     Emulator _emulator;
 };
@@ -189,6 +221,19 @@ std::optional<TestUser> SupabaseEndToEndTest::signUp(SupabaseClient& client, con
     }
     user.id = outcome.value->session->user.id;
     return user;
+}
+
+std::unique_ptr<LobbyWatch> SupabaseEndToEndTest::signUpLobbyWatch(const QString& listenerPrefix,
+                                                                   const QString& writerPrefix) {
+    auto watch = std::make_unique<LobbyWatch>();
+    watch->listenerClient = newClient();
+    watch->writerClient = newClient();
+    const auto listener = signUp(*watch->listenerClient, listenerPrefix);
+    const auto writer = signUp(*watch->writerClient, writerPrefix);
+    if (!listener || !writer) return nullptr;
+    watch->listener = *listener;
+    watch->writer = *writer;
+    return watch;
 }
 
 void SupabaseEndToEndTest::readsAndWritesRowsWithEveryFilter() {
@@ -619,76 +664,65 @@ void SupabaseEndToEndTest::reportsARefusedChangeSubscription() {
 
 // Quiet for longer than the server's 60 s idle limit: heartbeats keep the socket.
 void SupabaseEndToEndTest::keepsALongSubscriptionAlive() {
-    auto listenerClient = newClient();
-    auto writerClient = newClient();
-    const auto listener = signUp(*listenerClient, "nina");
-    const auto writer = signUp(*writerClient, "omar");
-    QVERIFY(listener && writer);
-
-    QStringList received;
-    QList<ChannelStatus> statuses;
-    auto* channel = listenerClient->channel("e2e_long_" + uniqueSuffix());
-    channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [&](const PostgresChange& change) {
-        if (stringOrEmpty(change.record.value("user_id", json())) == writer->id) {
-            received << stringOrEmpty(change.record.value("content", json()));
-        }
-    });
-    channel->subscribe([&](ChannelStatus status, const QString&) { statuses << status; });
-    QTRY_COMPARE_WITH_TIMEOUT(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+    const auto watch = signUpLobbyWatch("nina", "omar");
+    QVERIFY(watch);
+    watch->subscribe("e2e_long");
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
 
     QTest::qWait(70'000);
-    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
-    AWAIT(sent, writerClient->execute(PostgrestQuery::table("lobby_messages")
-                                          .insert({{"user_id", writer->id.toStdString()},
-                                                   {"username", writer->username.toStdString()},
-                                                   {"content", "still there?"}})));
+    QCOMPARE(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+    AWAIT(sent, watch->post("still there?"));
     Q_UNUSED(sent);
-    QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{"still there?"}, 10'000);
-    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+    QTRY_COMPARE_WITH_TIMEOUT(watch->received, QStringList{"still there?"}, 10'000);
+    QCOMPARE(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+}
+
+// A connection that stays open but carries nothing any more (heartbeats unanswered) is
+// dropped by the client, which reconnects and rejoins.
+void SupabaseEndToEndTest::replacesASilentConnection() {
+    const auto watch = signUpLobbyWatch("nora", "olaf");
+    QVERIFY(watch);
+    watch->listenerClient->realtime().setHeartbeatInterval(std::chrono::milliseconds(500));
+    watch->subscribe("e2e_silent");
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+    QTest::qWait(1'500);  // answered heartbeats keep the connection
+    QCOMPARE(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+
+    const auto silenced = _emulator.control("POST", "realtime/silence");
+    QVERIFY(silenced && silenced->status == 204);
+    QTRY_VERIFY_WITH_TIMEOUT(watch->statuses.contains(ChannelStatus::ChannelError), 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses.count(ChannelStatus::Subscribed), 2, 20'000);
+
+    AWAIT(sent, watch->post("heard again"));
+    Q_UNUSED(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(watch->received, QStringList{"heard again"}, 10'000);
 }
 
 // The server ends a channel whose token has run out; a refresh must reach it before that.
 void SupabaseEndToEndTest::handsRefreshedTokensToJoinedChannels() {
     SettingOverride shortTokens(_emulator, "access_token_lifetime_seconds", 10);
     QVERIFY(shortTokens.applied());
-    auto listenerClient = newClient();
-    auto writerClient = newClient();
-    const auto listener = signUp(*listenerClient, "pia");
-    const auto writer = signUp(*writerClient, "quinn");
-    QVERIFY(listener && writer);
+    const auto watch = signUpLobbyWatch("pia", "quinn");
+    QVERIFY(watch);
     QElapsedTimer sinceSignIn;
     sinceSignIn.start();
-    const QString firstToken = listenerClient->auth().currentAccessToken();
-
-    QStringList received;
-    QList<ChannelStatus> statuses;
-    auto* channel = listenerClient->channel("e2e_token_" + uniqueSuffix());
-    channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [&](const PostgresChange& change) {
-        if (stringOrEmpty(change.record.value("user_id", json())) == writer->id) {
-            received << stringOrEmpty(change.record.value("content", json()));
-        }
-    });
-    channel->subscribe([&](ChannelStatus status, const QString&) { statuses << status; });
-    QTRY_COMPARE_WITH_TIMEOUT(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+    const QString firstToken = watch->listenerClient->auth().currentAccessToken();
+    watch->subscribe("e2e_token");
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
 
     // Any request refreshes a token this close to its end, and the channel gets the new one.
     QTest::qWait(qMax<qint64>(0, 4000 - sinceSignIn.elapsed()));
-    AWAIT(read, listenerClient->execute(PostgrestQuery::table("profiles").select("id").eq("id", listener->id)));
+    AWAIT(read, watch->listenerClient->execute(
+                    PostgrestQuery::table("profiles").select("id").eq("id", watch->listener.id)));
     Q_UNUSED(read);
-    QVERIFY(listenerClient->auth().currentAccessToken() != firstToken);
+    QVERIFY(watch->listenerClient->auth().currentAccessToken() != firstToken);
 
     // Past the first token's end (10 s after sign-in), within the second one's.
     QTest::qWait(qMax<qint64>(0, 12'000 - sinceSignIn.elapsed()));
-    const auto writerSays = [&](const char* content) {
-        return writerClient->execute(PostgrestQuery::table("lobby_messages")
-                                         .insert({{"user_id", writer->id.toStdString()},
-                                                  {"username", writer->username.toStdString()},
-                                                  {"content", content}}));
-    };
-    AWAIT(sent, writerSays("fresh token"));
+    AWAIT(sent, watch->post("fresh token"));
     Q_UNUSED(sent);
-    QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{"fresh token"}, 5'000);
-    QCOMPARE(statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
+    QTRY_COMPARE_WITH_TIMEOUT(watch->received, QStringList{"fresh token"}, 5'000);
+    QCOMPARE(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed});
 }
 
 QTEST_GUILESS_MAIN(SupabaseEndToEndTest)

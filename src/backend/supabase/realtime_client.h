@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace kestrin::supabase {
@@ -39,6 +40,9 @@ public:
     QFuture<void> removeAllChannels();
 
     bool isConnected() const { return _connection == Connection::Open; }
+
+    // 25 s unless changed; tests shorten it to see a silent connection detected quickly.
+    void setHeartbeatInterval(std::chrono::milliseconds interval) { _heartbeatTimer.setInterval(interval); }
 
 private:
     friend class RealtimeChannel;

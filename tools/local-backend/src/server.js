@@ -128,6 +128,10 @@ export class LocalBackend {
         this.realtime.disconnectAll();
         send(res, 204, null);
         return;
+      case 'POST realtime/silence':
+        this.realtime.silenceAll();
+        send(res, 204, null);
+        return;
       case 'POST schema/reload':
         await this.syncSchema();
         send(res, 204, null);

@@ -67,10 +67,10 @@ export async function startTestBackend({ database, schema = 'fixture', ...option
     url: backend.url,
     keys: secrets,
     // A supabase-js client as the application's peers would build it.
-    client({ vsn } = {}) {
+    client({ vsn, heartbeatIntervalMs } = {}) {
       const client = createClient(backend.url, secrets.publishableKey, {
         auth: { persistSession: false, autoRefreshToken: false },
-        realtime: { transport: WebSocket, ...(vsn ? { vsn } : {}) },
+        realtime: { transport: WebSocket, ...(vsn ? { vsn } : {}), ...(heartbeatIntervalMs ? { heartbeatIntervalMs } : {}) },
       });
       clients.push(client);
       return client;
@@ -103,8 +103,8 @@ export function uniqueEmail(label = 'user') {
 }
 
 // Signs a new user up on a fresh client and returns it signed in.
-export async function signedInClient(env, { username, email = uniqueEmail(username ?? 'user'), password = 'secret-password', vsn } = {}) {
-  const client = env.client({ vsn });
+export async function signedInClient(env, { username, email = uniqueEmail(username ?? 'user'), password = 'secret-password', vsn, heartbeatIntervalMs } = {}) {
+  const client = env.client({ vsn, heartbeatIntervalMs });
   const { data, error } = await client.auth.signUp({ email, password, options: { data: username ? { username } : {} } });
   if (error) throw error;
   // supabase-js hands the new token to realtime asynchronously; a channel

@@ -179,21 +179,26 @@ describe('tokens and connections', () => {
     assert.equal(event.new.title, 'after the first expiry');
   });
 
-  test('after a dropped connection the client rejoins and later changes arrive', async () => {
-    const alice = await signedInClient(env, {});
-    const seen = recorder();
-    const statuses = recorder();
-    const channel = alice.client.channel('survivor')
-      .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, (p) => seen.push(p));
-    channel.subscribe((status) => statuses.push(status));
-    await statuses.next(1);
+  // A connection the server drops, and one it keeps open but stops answering on, as networks
+  // lose them; the official client must notice both (the second by unanswered heartbeats).
+  for (const [control, loss] of [['realtime/disconnect', 'a dropped connection'],
+    ['realtime/silence', 'a silent connection']]) {
+    test(`after ${loss} the client rejoins and later changes arrive`, async () => {
+      const alice = await signedInClient(env, { heartbeatIntervalMs: 500 });
+      const seen = recorder();
+      const statuses = recorder();
+      const channel = alice.client.channel(`survivor-${control.replace('/', '-')}`)
+        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes' }, (p) => seen.push(p));
+      channel.subscribe((status) => statuses.push(status));
+      await statuses.next(1);
 
-    assert.equal((await env.control('POST', 'realtime/disconnect')).status, 204);
-    await statuses.until((status) => status === 'SUBSCRIBED', 1, 'a second SUBSCRIBED');
-    await alice.client.from('notes').insert({ title: 'after reconnect' });
-    const [event] = await seen.next(1);
-    assert.equal(event.new.title, 'after reconnect');
-  });
+      assert.equal((await env.control('POST', control)).status, 204);
+      await statuses.until((status) => status === 'SUBSCRIBED', 1, 'a second SUBSCRIBED');
+      await alice.client.from('notes').insert({ title: `after ${loss}` });
+      const [event] = await seen.next(1);
+      assert.equal(event.new.title, `after ${loss}`);
+    });
+  }
 });
 
 describe('raw vsn 1.0.0 frames', () => {

@@ -61,10 +61,11 @@ class Connection {
     this.claims = claims;
     this.channels = new Map();
     this.lastSeen = Date.now();
+    this.silenced = false;
   }
 
   send(topic, event, payload, ref, joinRef) {
-    if (this.socket.readyState !== this.socket.OPEN) return;
+    if (this.silenced || this.socket.readyState !== this.socket.OPEN) return;
     const frame = this.vsn === '2.0.0' ? [joinRef, ref, topic, event, payload] : { topic, event, payload, ref };
     this.socket.send(JSON.stringify(frame));
   }
@@ -83,6 +84,7 @@ class Connection {
   }
 
   async receive(data, isBinary) {
+    if (this.silenced) return;
     this.lastSeen = Date.now();
     if (isBinary) return; // binary frames carry broadcasts, which are not served
     let message;
@@ -182,6 +184,12 @@ export class RealtimeService {
   // Ends every connection at once, as a dropped network would.
   disconnectAll() {
     for (const connection of this.connections) connection.socket.terminate();
+  }
+
+  // Keeps every current connection open but neither answers nor delivers on it any more, as
+  // a network that silently lost its route would; connections opened later are served.
+  silenceAll() {
+    for (const connection of this.connections) connection.silenced = true;
   }
 
   claimsForChannelToken(connection, token) {
