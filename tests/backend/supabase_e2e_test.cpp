@@ -185,6 +185,7 @@ private slots:
     void reportsARefusedChangeSubscription();
     void keepsALongSubscriptionAlive();
     void replacesASilentConnection();
+    void retriesAJoinLeftUnanswered();
     void handsRefreshedTokensToJoinedChannels();
 
 private:
@@ -696,6 +697,28 @@ void SupabaseEndToEndTest::replacesASilentConnection() {
     AWAIT(sent, watch->post("heard again"));
     Q_UNUSED(sent);
     QTRY_COMPARE_WITH_TIMEOUT(watch->received, QStringList{"heard again"}, 10'000);
+}
+
+// A join the server leaves unanswered is reported as timed out and retried; the channel joins
+// once the silent connection has been replaced. Heartbeats 12 s apart detect the silence only
+// after the join's 10 s have run out.
+void SupabaseEndToEndTest::retriesAJoinLeftUnanswered() {
+    const auto watch = signUpLobbyWatch("rita", "sven");
+    QVERIFY(watch);
+    watch->listenerClient->realtime().setHeartbeatInterval(std::chrono::seconds(12));
+    watch->subscribe("e2e_first");
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses, QList<ChannelStatus>{ChannelStatus::Subscribed}, 15'000);
+
+    const auto silenced = _emulator.control("POST", "realtime/silence");
+    QVERIFY(silenced && silenced->status == 204);
+    QList<ChannelStatus> laterStatuses;
+    watch->listenerClient->channel("e2e_later_" + uniqueSuffix())->subscribe([&](ChannelStatus status, const QString&) {
+        laterStatuses << status;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!laterStatuses.isEmpty(), 15'000);
+    QCOMPARE(laterStatuses.first(), ChannelStatus::TimedOut);
+    QTRY_VERIFY_WITH_TIMEOUT(laterStatuses.contains(ChannelStatus::Subscribed), 30'000);
+    QTRY_COMPARE_WITH_TIMEOUT(watch->statuses.count(ChannelStatus::Subscribed), 2, 10'000);
 }
 
 // The server ends a channel whose token has run out; a refresh must reach it before that.
