@@ -4,6 +4,7 @@
 // application window; files are named <screen>-light.png and <screen>-dark.png.
 // A new screen adds one row to kScreens.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -39,7 +40,9 @@ struct ScreenSample {
     const char* hoverBoard = nullptr;
     int hoverX = 0;
     int hoverY = 0;
-    // Optional: more time before the grab, for screens that compute something first.
+    // Optional: more time before the grab, for screens that compute something first. A
+    // snippet whose root declares `property bool settled` is grabbed as soon as it sets it,
+    // within this time.
     int extraWaitMs = 0;
     // Optional: a window of this size instead of the usual 900×720, for narrow layouts.
     QSize windowSize = {};
@@ -98,7 +101,8 @@ const ScreenSample kScreens[] = {
      nullptr, "board", 7, 1},
     {"message-bar",
      "HomeScreen { name: \"Ali Veli Can\"\n"
-     "  Component.onCompleted: { Navigation.showMessage(\"SGF kaydedildi: /home/ayse/Documents/morvelo-gosterim-1734250000000.sgf\") } }"},
+     "  Timer { running: true; interval: 1\n"
+     "    onTriggered: Navigation.showMessage(\"SGF kaydedildi: /home/ayse/Documents/morvelo-gosterim-1734250000000.sgf\") } }"},
     {"online-required-dialog",
      "import QtQuick.Controls\n"
      "Page { header: AppBar { title: \"Oyun Kur\" }\n"
@@ -203,8 +207,9 @@ const ScreenSample kScreens[] = {
      "import MorveloScreenshots\n"
      "LocalGameScreen { id: p\n"
      "  setup: ({ boardSize: 9, komi: 6.5, handicap: [[6, 2], [2, 6]], opponent: \"humanVsAi\", aiLevel: 3, aiColor: 2,\n"
-     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 1, playerName: \"Ayşe\" }) }",
-     nullptr, nullptr, 0, 0, 1500},
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 1, playerName: \"Ayşe\" })\n"
+     "  readonly property bool settled: controller.moveCount > 0 && !controller.thinking }",
+     nullptr, nullptr, 0, 0, 10000},
     {"local-game-memory",
      "import MorveloScreenshots\n"
      "LocalGameScreen { id: p\n"
@@ -222,22 +227,25 @@ const ScreenSample kScreens[] = {
      "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9) }"},
     {"analysis-done",
      "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+     "  property bool settled: false\n"
      "  Component.onCompleted: controller.runAnalysis()\n"
      "  Timer { running: true; interval: 50; repeat: true\n"
-     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); stop() } } }",
-     nullptr, nullptr, 0, 0, 6000},
+     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.settled = true; stop() } } }",
+     nullptr, nullptr, 0, 0, 20000},
     {"analysis-suggestions",
      "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
      "  Component.onCompleted: controller.runAnalysis()\n"
      "  Timer { running: true; interval: 50; repeat: true\n"
-     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.controller.toggleSuggestions(); stop() } } }",
-     nullptr, nullptr, 0, 0, 7000},
+     "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.controller.toggleSuggestions(); stop() } }\n"
+     "  readonly property bool settled: controller.suggestionsShown && controller.suggestionLegendVisible }",
+     nullptr, nullptr, 0, 0, 20000},
     {.name = "analysis-narrow",
      .qml = "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+            "  property bool settled: false\n"
             "  Component.onCompleted: controller.runAnalysis()\n"
             "  Timer { running: true; interval: 50; repeat: true\n"
-            "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); stop() } } }",
-     .extraWaitMs = 6000,
+            "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.settled = true; stop() } } }",
+     .extraWaitMs = 20000,
      .windowSize = QSize(600, 780)},
     {.name = "local-game-narrow",
      .qml = "import MorveloScreenshots\n"
@@ -273,6 +281,21 @@ void wait(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Waits `ms`, or, for a page that declares `settled`, until it is true (at most `ms`), then
+// for the frame that shows it.
+void waitUntilSettled(QObject* page, int ms) {
+    if (ms == 0) return;
+    const int settled = page->metaObject()->indexOfProperty("settled");
+    if (settled < 0) {
+        wait(ms);
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!page->metaObject()->property(settled).read(page).toBool() && waited.elapsed() < ms) wait(20);
+    wait(100);
 }
 
 QPalette darkPalette() {
@@ -379,13 +402,14 @@ KestrinApp {
             // Its dialogs go with it.
             delete previous;
             previous = page;
-            wait(100);
+            wait(60);  // laid out and drawn once
             if (sample.click) {
                 if (QQuickItem* button = findByName(page, sample.click))
                     QMetaObject::invokeMethod(button, "clicked");
             }
             if (sample.hoverBoard) restMouseOn(window, page, sample);
-            wait(350 + sample.extraWaitMs);  // the theme's cross-fade, the message bar's fade-in, dialogs opening
+            wait(270);  // the theme's cross-fade, the message bar's fade-in, dialogs opening
+            waitUntilSettled(page, sample.extraWaitMs);
             const QString file = outDir.filePath(name + (dark ? "-dark.png" : "-light.png"));
             if (!window->grabWindow().save(file)) {
                 std::fprintf(stderr, "%s: cannot write %s\n", sample.name, qPrintable(file));
