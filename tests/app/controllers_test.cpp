@@ -25,6 +25,14 @@ struct Tap {
     int y;
 };
 
+// Each tap with its tool, in order.
+void applyTaps(DemoBoardController& demo, const std::vector<Tap>& taps) {
+    for (const Tap& tap : taps) {
+        demo.setTool(tap.tool);
+        demo.tapPoint(tap.x, tap.y);
+    }
+}
+
 QStringList diagram(const DemoBoardController& demo) {
     QStringList rows;
     for (const std::string& row : diagramOf(demo.board().board())) rows << QString::fromStdString(row);
@@ -90,10 +98,7 @@ private slots:
         QFETCH(QStringList, expected);
         DemoBoardController demo;
         demo.setBoardSize(3);
-        for (const Tap& tap : taps) {
-            demo.setTool(tap.tool);
-            demo.tapPoint(tap.x, tap.y);
-        }
+        applyTaps(demo, taps);
         QCOMPARE(diagram(demo), expected);
     }
 
@@ -147,10 +152,7 @@ private slots:
         QFETCH(QString, sgf);
         DemoBoardController demo;
         demo.setBoardSize(9);
-        for (const Tap& tap : taps) {
-            demo.setTool(tap.tool);
-            demo.tapPoint(tap.x, tap.y);
-        }
+        applyTaps(demo, taps);
         QCOMPARE(demo.setupSgf(), sgf);
     }
 
