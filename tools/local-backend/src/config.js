@@ -54,6 +54,9 @@ export function resolveConfig(options) {
     confirmEmail: options.confirmEmail ?? false,
     accessTokenLifetimeSeconds: options.accessTokenLifetimeSeconds ?? 3600,
     mailIntervalSeconds: options.mailIntervalSeconds ?? 60,
+    // Project-wide mails per rolling hour (hosted: the e-mail rate limit of
+    // Auth); null means no limit.
+    emailRateLimitPerHour: options.emailRateLimitPerHour ?? null,
     schema: 'public',
     log: options.log ?? (() => {}),
   };

@@ -39,6 +39,22 @@ export function claimsForToken(config, token) {
   return claims;
 }
 
+// The request headers as hosted PostgREST hands them to SQL
+// ("request.headers"): lower-case names, plus what the hosted edge adds. The
+// edge overwrites "cf-connecting-ip" and "x-real-ip" with the peer's
+// address and appends it to "x-forwarded-for", whose earlier entries the
+// client may have written itself.
+export function forwardedHeaders(req) {
+  const peer = String(req.socket.remoteAddress ?? '').replace(/^::ffff:/, '');
+  const forwarded = req.headers['x-forwarded-for'];
+  return {
+    ...req.headers,
+    'cf-connecting-ip': peer,
+    'x-real-ip': peer,
+    'x-forwarded-for': forwarded ? `${forwarded}, ${peer}` : peer,
+  };
+}
+
 export function requestClaims(config, req) {
   return claimsForToken(config, bearerToken(req));
 }

@@ -24,15 +24,24 @@ export function sendJson(res, status, value, headers = {}) {
   send(res, status, JSON.stringify(value), headers);
 }
 
+// Reads the whole body as text. A body over the limit is answered with 413:
+// the rest of it is read and dropped (not left unread), so that the client,
+// still sending, gets the answer instead of a reset connection.
 export function readBody(req) {
   return new Promise((resolve, reject) => {
+    const tooLarge = () => new HttpError(413, { message: 'Payload Too Large' });
+    if (Number(req.headers['content-length']) > MAX_BODY_BYTES) {
+      req.resume();
+      reject(tooLarge());
+      return;
+    }
     const chunks = [];
     let size = 0;
     req.on('data', (chunk) => {
       size += chunk.length;
       if (size > MAX_BODY_BYTES) {
-        reject(new HttpError(413, { message: 'Payload Too Large' }));
-        req.destroy();
+        chunks.length = 0;
+        reject(tooLarge());
         return;
       }
       chunks.push(chunk);

@@ -146,6 +146,7 @@ export class LocalBackend {
       confirm_email: this.config.confirmEmail,
       access_token_lifetime_seconds: this.config.accessTokenLifetimeSeconds,
       mail_interval_seconds: this.config.mailIntervalSeconds,
+      email_rate_limit_per_hour: this.config.emailRateLimitPerHour,
     };
   }
 
@@ -157,6 +158,8 @@ export class LocalBackend {
     if (Number.isInteger(body.mail_interval_seconds) && body.mail_interval_seconds >= 0) {
       this.config.mailIntervalSeconds = body.mail_interval_seconds;
     }
+    const limit = body.email_rate_limit_per_hour;
+    if (limit === null || (Number.isInteger(limit) && limit >= 0)) this.config.emailRateLimitPerHour = limit;
   }
 
   upgrade(req, socket, head) {

@@ -227,6 +227,28 @@ describe('password reset', () => {
   });
 });
 
+describe('project-wide e-mail rate limit', () => {
+  test('over the hourly limit sign-up and reset mails fail as hosted Auth words it', () =>
+    withSettings({ confirm_email: true, email_rate_limit_per_hour: 0 }, async () => {
+      assert.equal((await env.control('GET', 'settings')).body.email_rate_limit_per_hour, 0);
+      const client = env.client();
+      const email = uniqueEmail('limited');
+      const refused = await client.auth.signUp({ email, password: 'secret-password' });
+      assert.equal(refused.error.status, 429);
+      assert.equal(refused.error.code, 'over_email_send_rate_limit');
+      assert.equal(refused.error.message, 'email rate limit exceeded');
+      // The refused sign-up created nobody: it succeeds once mails may go.
+      await env.control('PATCH', 'settings', { email_rate_limit_per_hour: null });
+      assert.equal((await client.auth.signUp({ email, password: 'secret-password' })).error, null);
+
+      await env.control('PATCH', 'settings', { email_rate_limit_per_hour: 0 });
+      await env.control('POST', 'users/confirm', { email });
+      const reset = await client.auth.resetPasswordForEmail(email);
+      assert.equal(reset.error.status, 429);
+      assert.equal(reset.error.message, 'email rate limit exceeded');
+    }));
+});
+
 test('the controls need the control key', async () => {
   const response = await fetch(`${env.url}/_emulator/v1/mails`, { headers: { Authorization: 'Bearer guess' } });
   assert.equal(response.status, 401);

@@ -89,3 +89,23 @@ grant execute on function public.greeting(text), public.nothing_found(), public.
   public.word_by_id(integer), public.words_from(integer), public.set_note(integer, text), public.who_am_i()
   to anon, authenticated;
 grant execute on function public.claim_note(bigint) to authenticated;
+
+-- Published, but readable by nobody: its subscribers get 401 errors.
+create table public.ledger (
+  id bigint generated always as identity primary key,
+  entry text not null
+);
+alter publication supabase_realtime add table public.ledger;
+
+-- Raises the given SQLSTATE (PTxyz answers HTTP xyz).
+create function public.fail_with(p_code text) returns void
+language plpgsql as $$
+begin
+  raise exception using errcode = p_code, message = 'failed with ' || p_code;
+end
+$$;
+
+create function public.request_headers() returns json
+language sql stable as $$ select current_setting('request.headers', true)::json $$;
+
+grant execute on function public.fail_with(text), public.request_headers() to anon, authenticated;

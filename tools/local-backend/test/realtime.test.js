@@ -106,6 +106,19 @@ for (const vsn of ['1.0.0', '2.0.0']) {
       assert.equal(first.new.title, 'shared');
       assert.equal(bobSees.events.length, 1);
     });
+
+    test('a subscriber without SELECT on the table gets a 401 error and no row', async () => {
+      const bob = await signedInClient(env, { vsn });
+      const bobSees = recorder();
+      await subscribed(bob.client.channel(`ledger_for_bob_${vsn}`)
+        .on('postgres_changes', { event: '*', schema: 'public', table: 'ledger' }, (p) => bobSees.push(p)));
+      await env.sql("INSERT INTO ledger (entry) VALUES ('private entry')");
+      const [event] = await bobSees.next(1);
+      assert.equal(event.eventType, 'INSERT');
+      assert.deepEqual(event.errors, ['Error 401: Unauthorized']);
+      assert.deepEqual(event.new, {});
+      assert.deepEqual(event.old, {});
+    });
   });
 }
 

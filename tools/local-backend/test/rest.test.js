@@ -220,6 +220,24 @@ describe('writes', () => {
 });
 
 describe('errors', () => {
+  test('a body over the size limit is answered 413, and the next request is served', async () => {
+    const huge = 'x'.repeat(9 * 1024 * 1024);
+    const { error, status } = await alice.client.from('notes').insert({ title: 'huge', body: huge });
+    assert.equal(status, 413);
+    assert.equal(error.message, 'Payload Too Large');
+    const { data: found } = await alice.client.from('notes').select('id').eq('title', 'huge');
+    assert.deepEqual(found, []);
+
+    // The same without a length announced up front (chunked upload).
+    const chunked = await fetch(`${env.url}/rest/v1/notes`, {
+      method: 'POST',
+      headers: { apikey: env.keys.publishableKey, Authorization: `Bearer ${alice.session.access_token}`, 'Content-Type': 'application/json' },
+      body: new Blob([JSON.stringify({ title: 'huge', body: huge })]).stream(),
+      duplex: 'half',
+    });
+    assert.equal(chunked.status, 413);
+  });
+
   test('RLS refusal is 401 for anon and 403 for a user', async () => {
     const asAnon = await anon.from('notes').insert({ title: 'nope' });
     assert.deepEqual([asAnon.status, asAnon.error.code], [401, '42501']);
@@ -299,6 +317,39 @@ describe('remote procedures', () => {
       { code: error.code, message: error.message, details: error.details, hint: error.hint },
       { code: 'P0001', message: 'Note is no longer available', details: 'note 123456', hint: 'reload the list' },
     );
+  });
+
+  test('SQLSTATE PTxyz answers HTTP xyz with the message', async () => {
+    for (const [code, status] of [['PT429', 429], ['PT409', 409], ['PT404', 404]]) {
+      const { error, status: answered } = await alice.client.rpc('fail_with', { p_code: code });
+      assert.equal(answered, status);
+      assert.equal(error.code, code);
+      assert.equal(error.message, `failed with ${code}`);
+    }
+  });
+
+  test('request headers reach SQL with the client address as the hosted edge sets it', async () => {
+    const { data } = await anon.rpc('request_headers');
+    assert.equal(data['cf-connecting-ip'], '127.0.0.1');
+    assert.equal(data['x-real-ip'], '127.0.0.1');
+    assert.equal(data['x-forwarded-for'], '127.0.0.1');
+    assert.match(data['x-client-info'], /^supabase-js/);
+    assert.equal(data.apikey, env.keys.publishableKey);
+
+    // A client may write forwarding headers; the edge overwrites the address
+    // headers and appends the peer to x-forwarded-for.
+    const response = await fetch(`${env.url}/rest/v1/rpc/request_headers`, {
+      method: 'POST',
+      headers: {
+        apikey: env.keys.publishableKey, 'Content-Type': 'application/json',
+        'X-Forwarded-For': '203.0.113.9', 'CF-Connecting-IP': '203.0.113.9', 'X-Real-IP': '203.0.113.9',
+      },
+      body: '{}',
+    });
+    const forged = await response.json();
+    assert.equal(forged['cf-connecting-ip'], '127.0.0.1');
+    assert.equal(forged['x-real-ip'], '127.0.0.1');
+    assert.equal(forged['x-forwarded-for'], '203.0.113.9, 127.0.0.1');
   });
 
   test('unknown function or parameter names give PGRST202', async () => {

@@ -186,7 +186,9 @@ export class AuthService {
   }
 
   // Records a mail unless one of the same kind went to the address within
-  // the mail interval, like GoTrue's per-address limit.
+  // the mail interval (GoTrue's per-address limit), or the project sent its
+  // hourly number of mails (the project-wide limit). The caller's
+  // transaction then rolls back, so a refused sign-up creates no user.
   async recordMail(client, kind, email) {
     const interval = this.config.mailIntervalSeconds;
     const { rows } = await client.query(
@@ -194,6 +196,12 @@ export class AuthService {
        FROM local_backend.mails WHERE kind = $1 AND email = $2`, [kind, email, interval]);
     const wait = rows[0].wait === null ? 0 : Number(rows[0].wait);
     if (wait > 0) throw authErrors.mailTooSoon(wait);
+    const hourlyLimit = this.config.emailRateLimitPerHour;
+    if (hourlyLimit !== null) {
+      const { rows: [{ sent }] } = await client.query(
+        "SELECT count(*)::int AS sent FROM local_backend.mails WHERE sent_at > now() - interval '1 hour'");
+      if (Number(sent) >= hourlyLimit) throw authErrors.emailRateLimitExceeded();
+    }
     await client.query('INSERT INTO local_backend.mails (kind, email, token) VALUES ($1, $2, $3)',
       [kind, email, crypto.randomBytes(16).toString('hex')]);
   }

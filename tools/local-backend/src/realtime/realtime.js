@@ -386,14 +386,22 @@ export class RealtimeService {
       }
     }
     if (deliveries.length === 0) return;
-    // One visibility check per distinct identity, run side by side.
-    const visibility = new Map();
+    // One access check per distinct identity, run side by side.
+    const access = new Map();
     for (const { channel, identity } of deliveries) {
-      if (!visibility.has(identity)) visibility.set(identity, this.visible(relation, change, channel.claims));
+      if (!access.has(identity)) access.set(identity, this.access(relation, change, channel.claims));
     }
     const data = this.changePayload(relation, change);
+    // A subscriber without SELECT on the table learns that something changed,
+    // but nothing of the row.
+    const unauthorized = {
+      schema: data.schema, table: data.table, type: data.type, commit_timestamp: data.commit_timestamp,
+      columns: [], errors: ['Error 401: Unauthorized'],
+    };
     for (const { channel, ids, identity } of deliveries) {
-      if (await visibility.get(identity)) channel.push('postgres_changes', { ids, data }, { fanOut: true });
+      const verdict = await access.get(identity);
+      if (verdict === 'visible') channel.push('postgres_changes', { ids, data }, { fanOut: true });
+      else if (verdict === 'unauthorized') channel.push('postgres_changes', { ids, data: unauthorized }, { fanOut: true });
     }
   }
 
@@ -417,27 +425,29 @@ export class RealtimeService {
     return data;
   }
 
-  // May the subscriber see this change? New and changed rows are selected
-  // again under the subscriber's role and claims, so row-level security
-  // decides; deletes need only the table's SELECT privilege.
-  async visible(relation, change, claims) {
+  // What may the subscriber see of this change: 'unauthorized' without
+  // SELECT on any column of the table; otherwise new and changed rows are
+  // selected again under the subscriber's role and claims, so row-level
+  // security decides between 'visible' and 'hidden', and deletes are
+  // 'visible'.
+  async access(relation, change, claims) {
     try {
       return await this.database.withRequest({ role: claims.role, claims, method: 'GET', path: '/realtime', readOnly: true }, async (client) => {
-        if (change.type === 'DELETE') {
-          const { rows } = await client.query("SELECT has_table_privilege($1::oid, 'SELECT') AS allowed", [relation.oid]);
-          return rows[0].allowed === true || rows[0].allowed === 't';
-        }
-        if (relation.primaryKey.length === 0) return !relation.rowSecurity;
+        const { rows: [privilege] } = await client.query(
+          "SELECT has_any_column_privilege($1::oid, 'SELECT') AS allowed", [relation.oid]);
+        if (!(privilege.allowed === true || privilege.allowed === 't')) return 'unauthorized';
+        if (change.type === 'DELETE') return 'visible';
+        if (relation.primaryKey.length === 0) return relation.rowSecurity ? 'hidden' : 'visible';
         const conditions = relation.primaryKey.map((column, i) => `${quoteIdent(column)} = $${i + 1}`).join(' AND ');
         const values = relation.primaryKey.map((column) => {
           const value = change.record[column];
           return value !== null && typeof value === 'object' ? JSON.stringify(value) : value;
         });
         const { rows } = await client.query(`SELECT 1 FROM ${relation.qualifiedName} WHERE ${conditions}`, values);
-        return rows.length > 0;
+        return rows.length > 0 ? 'visible' : 'hidden';
       });
     } catch {
-      return false;
+      return 'hidden';
     }
   }
 

@@ -1,6 +1,7 @@
 // The PostgREST service under /rest/v1: table reads and writes and remote
 // procedures, each request one transaction under the caller's role and claims.
 import { quoteIdent } from '../catalog.js';
+import { forwardedHeaders } from '../gateway.js';
 import { readBody, send } from '../http.js';
 import { fromDatabaseError, restError } from './errors.js';
 import { Params, orderSql, pagingSql, parseQuery, selectListSql, whereSql } from './query.js';
@@ -122,7 +123,7 @@ export class RestService {
         throw restError(404, 'PGRST205', `Could not find the table '${this.config.schema}.${name}' in the schema cache`);
       }
       const query = parseQuery(url.searchParams);
-      const context = { role, claims, method: req.method, path: `/${name}`, headers: req.headers };
+      const context = { role, claims, method: req.method, path: `/${name}`, headers: forwardedHeaders(req) };
       switch (req.method) {
         case 'GET':
         case 'HEAD':
@@ -221,7 +222,7 @@ export class RestService {
     if (target.returnsVoid) value = 'NULL';
     else if (target.returnsSet) value = `coalesce(json_agg(_r), '[]')::text`;
     const sql = `SELECT ${value} AS body FROM ${argumentRecord}${call} _r`;
-    const context = { role: claims.role, claims, method: 'POST', path: `/rpc/${name}`, headers: req.headers };
+    const context = { role: claims.role, claims, method: 'POST', path: `/rpc/${name}`, headers: forwardedHeaders(req) };
     const result = await this.database.withRequest(context, (client) => client.query(sql, params.values));
     if (target.returnsVoid) {
       send(res, 204, null);
