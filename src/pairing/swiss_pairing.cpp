@@ -11,10 +11,6 @@ namespace {
 
 const char* const kTooFewParticipantsMessage = "Eşleştirme için en az 2 katılımcı gerekir.";
 
-std::pair<std::string, std::string> orderedPair(const std::string& a, const std::string& b) {
-    return a < b ? std::pair{a, b} : std::pair{b, a};
-}
-
 // The two wishes a whole round can keep or not, in the order the ladder values them: two
 // computer participants kept apart weighs more than a rematch avoided.
 struct RoundWishes {
@@ -85,15 +81,26 @@ private:
 }  // namespace
 
 PlayedSet::PlayedSet(const std::vector<Pairing>& earlierPairings) {
+    const auto numberOf = [this](const std::string& id) {
+        return _numberOf.try_emplace(id, static_cast<int>(_numberOf.size())).first->second;
+    };
     for (const Pairing& pairing : earlierPairings) {
         if (pairing.participant2Id) {
-            _pairs.insert(orderedPair(pairing.participant1Id, *pairing.participant2Id));
+            _pairs.insert(_key(numberOf(pairing.participant1Id), numberOf(*pairing.participant2Id)));
         }
     }
 }
 
 bool PlayedSet::contains(const std::string& a, const std::string& b) const {
-    return _pairs.count(orderedPair(a, b)) > 0;
+    const auto numberA = _numberOf.find(a);
+    const auto numberB = _numberOf.find(b);
+    if (numberA == _numberOf.end() || numberB == _numberOf.end()) return false;
+    return _pairs.count(_key(numberA->second, numberB->second)) > 0;
+}
+
+std::uint64_t PlayedSet::_key(int a, int b) {
+    const auto [low, high] = std::minmax(a, b);
+    return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
 }
 
 bool SwissPairing::_compareStrength(const PairingParticipant& a, const PairingParticipant& b) {

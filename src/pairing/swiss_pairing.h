@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <set>
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrin {
@@ -37,8 +38,11 @@ public:
     bool contains(const std::string& a, const std::string& b) const;
 
 private:
-    // Each pair stored as (smaller id, larger id).
-    std::set<std::pair<std::string, std::string>> _pairs;
+    static std::uint64_t _key(int a, int b);
+
+    // Each id seen gets a number; a pair is stored as its two numbers, the smaller first.
+    std::unordered_map<std::string, int> _numberOf;
+    std::unordered_set<std::uint64_t> _pairs;
 };
 
 // Pairs one round of a Swiss-system tournament: a pure function of the participants'

@@ -14,13 +14,15 @@ namespace kestrin::testing {
 // A Swiss tournament played round by round with random results, as the tournament service
 // would feed the pairing: participants in joining order with their wins and byes, and every
 // pairing stored so far. Seed ratings are whole hundreds so that ties in both sort keys occur.
+// Ids are `idPrefix` and a number.
 class RandomTournament {
 public:
-    RandomTournament(int size, int computers, std::uint64_t seed) : _random(seed) {
+    RandomTournament(int size, int computers, std::uint64_t seed, const std::string& idPrefix = "p")
+        : _random(seed) {
         std::uniform_int_distribution<int> rating(10, 22);
         for (int i = 0; i < size; ++i) {
             _participants.push_back(
-                {"p" + std::to_string(i), i < computers, rating(_random) * 100, 0, 0});
+                {idPrefix + std::to_string(i), i < computers, rating(_random) * 100, 0, 0});
         }
         std::shuffle(_participants.begin(), _participants.end(), _random);
     }
