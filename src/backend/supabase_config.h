@@ -6,7 +6,8 @@ namespace kestrin {
 
 // The backend project the application talks to, fixed at build time (CMake cache variables
 // MORVELO_SUPABASE_URL and MORVELO_SUPABASE_PUBLISHABLE_KEY). The defaults are templates that
-// mean "no backend": the application then runs offline.
+// mean "no backend": the application then runs offline. README.md ("Running Morvelo online")
+// explains how to set them.
 class SupabaseConfig {
 public:
     static QString projectUrl();

@@ -1,6 +1,7 @@
 // End-to-end tests of the Supabase client against the local backend emulator, over real HTTP
 // and websockets, with the session kept in a throwaway Secret Service keyring.
 #include "backend/e2e_support.h"
+#include "backend/emulator.h"
 #include "backend/json_compare.h"
 #include "backend/supabase/supabase_client.h"
 #include "backend/supabase/supabase_transport.h"
@@ -33,85 +34,6 @@ struct TestUser {
     QString email;
     QString username;
     QString id;
-};
-
-// The emulator started by the local_backend fixture, and its test controls.
-class Emulator {
-public:
-    bool load(QString* problem) {
-        const QString stateFile = qEnvironmentVariable("MORVELO_LOCAL_BACKEND");
-        QFile file(stateFile);
-        if (stateFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            *problem = QStringLiteral("MORVELO_LOCAL_BACKEND does not name the emulator's state file");
-            return false;
-        }
-        const auto state = parseJson(file.readAll());
-        if (!state || !stringMember(*state, "url") || !stringMember(*state, "publishableKey") ||
-            !stringMember(*state, "controlKey")) {
-            *problem = QStringLiteral("the emulator's state file is incomplete");
-            return false;
-        }
-        url = QUrl(*stringMember(*state, "url"));
-        publishableKey = *stringMember(*state, "publishableKey");
-        controlKey = *stringMember(*state, "controlKey");
-        _transport = std::make_unique<SupabaseTransport>(url);
-        return true;
-    }
-
-    // A request straight to the emulator, bypassing the client under test.
-    std::optional<HttpResponse> raw(const QByteArray& method, const QByteArray& pathAndQuery,
-                                    const QByteArray& bearer = {}, const QByteArray& body = {}) {
-        HttpRequest request{method, pathAndQuery, {Header("apikey", publishableKey.toUtf8())}, body};
-        if (!bearer.isEmpty()) {
-            request.headers.append(Header("Authorization", "Bearer " + bearer));
-        }
-        if (!body.isEmpty()) {
-            request.headers.append(Header("Content-Type", "application/json"));
-        }
-        return settle(_transport->send(request)).value;
-    }
-
-    std::optional<HttpResponse> control(const QByteArray& method, const QByteArray& path,
-                                        const json& body = json::object()) {
-        HttpRequest request{method, "/_emulator/v1/" + path,
-                            {Header("Authorization", "Bearer " + controlKey.toUtf8()),
-                             Header("Content-Type", "application/json")},
-                            method == "GET" ? QByteArray() : serializeJson(body)};
-        return settle(_transport->send(request)).value;
-    }
-
-    QUrl url;
-    QString publishableKey;
-    QString controlKey;
-
-private:
-    std::unique_ptr<SupabaseTransport> _transport;
-};
-
-// Restores an emulator setting when the test ends, whether it passes or not.
-class SettingOverride {
-public:
-    SettingOverride(Emulator& emulator, const char* name, const json& value)
-        : _emulator(emulator), _name(name) {
-        const auto current = emulator.control("GET", "settings");
-        if (current && current->status == 200) {
-            _previous = json::parse(current->body.toStdString()).value(name, json());
-        }
-        const auto changed = emulator.control("PATCH", "settings", {{name, value}});
-        _applied = changed && changed->status == 200 && !_previous.is_null();
-    }
-    ~SettingOverride() {
-        if (_applied) {
-            _emulator.control("PATCH", "settings", {{_name, _previous}});
-        }
-    }
-    bool applied() const { return _applied; }
-
-private:
-    Emulator& _emulator;
-    const char* _name;
-    json _previous;
-    bool _applied = false;
 };
 
 // What the credential storage holds for an entry: its text, or none when there is no entry.
