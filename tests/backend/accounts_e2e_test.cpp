@@ -63,6 +63,7 @@ private slots:
     void registersWithAndWithoutEmailConfirmation();
     void explainsRefusedRegistrations();
     void resetsPasswordsWithoutRevealingNames();
+    void explainsTheProjectMailLimit();
     void namesAUserWithoutMetadataByTheirAddress();
     void ensuresTheProfileRow();
     void remembersTheLoginInProtectedStorage();
@@ -210,6 +211,29 @@ void AccountsEndToEndTest::resetsPasswordsWithoutRevealingNames() {
     Q_UNUSED(known);
     QCOMPARE(mailCount(_emulator, selin->email), 1);
     QCOMPARE(mailCount(_emulator), mailsBefore + 1);
+}
+
+void AccountsEndToEndTest::explainsTheProjectMailLimit() {
+    const auto zeynep = registerAndSignOut("zeynep");
+    QVERIFY(zeynep);
+    SettingOverride confirmation(_emulator, "confirm_email", true);
+    QVERIFY(confirmation.applied());
+    SettingOverride noMoreMails(_emulator, "email_rate_limit_per_hour", 0);
+    QVERIFY(noMoreMails.applied());
+
+    const QString limitText = QStringLiteral(
+        "Çok fazla hesap oluşturma denemesi yapıldı, e-posta gönderim sınırına takıldık. Biraz sonra tekrar dene "
+        "ya da zaten kayıtlıysan \"Giriş Yap\" sekmesini kullan.");
+    AuthService auth;
+    const QString name = uniqueName("limit");
+    AWAIT_FAILURE(AppAuthException, registration, auth.registerAccount(uniqueEmail("limit"), "secret-pw", name));
+    QCOMPARE(registration.message(), limitText);
+    // The refused sign-up left no account behind: the name is still free.
+    AWAIT_FAILURE(AppAuthException, noSuchName, auth.signIn(name, "secret-pw"));
+    QCOMPARE(noSuchName.message(), QStringLiteral("Kullanıcı adı ya da şifre hatalı."));
+
+    AWAIT_FAILURE(AppAuthException, reset, auth.resetPassword(zeynep->username));
+    QCOMPARE(reset.message(), limitText);
 }
 
 void AccountsEndToEndTest::namesAUserWithoutMetadataByTheirAddress() {

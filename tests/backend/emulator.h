@@ -82,11 +82,14 @@ public:
     SettingOverride(Emulator& emulator, const char* name, const json& value)
         : _emulator(emulator), _name(name) {
         const auto current = emulator.control("GET", "settings");
+        bool known = false;
         if (current && current->status == 200) {
-            _previous = json::parse(current->body.toStdString()).value(name, json());
+            const json settings = json::parse(current->body.toStdString());
+            known = settings.contains(name);
+            _previous = settings.value(name, json());  // null is a setting's value too ("no limit")
         }
         const auto changed = emulator.control("PATCH", "settings", {{name, value}});
-        _applied = changed && changed->status == 200 && !_previous.is_null();
+        _applied = known && changed && changed->status == 200;
     }
     ~SettingOverride() {
         if (_applied) {
