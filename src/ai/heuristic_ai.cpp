@@ -10,7 +10,7 @@
 namespace kestrin {
 namespace {
 
-// Turns examined per playout move.
+// Points compared per playout turn.
 constexpr int kPlayoutSample = 16;
 
 double marginFor(StoneColor color, double blackMargin) {
@@ -161,12 +161,18 @@ double HeuristicAi::_playoutFrom(const FastBoard& start, StoneColor toMove, int 
     int passesInRow = 0;
     for (int turn = 0; turn < turnLimit && passesInRow < 2; ++turn) {
         shuffleUniform(empties.data(), emptyCount, _random);
-        const int examined = std::min(kPlayoutSample, emptyCount);
+        // The best of the first 16 playable points; when none of them is playable, the
+        // first playable point further down the list. A point is playable when it is legal
+        // and not one of the side's own likely eyes: filling those throws away living
+        // groups, so a side passes only when nothing else is left.
         int chosenSlot = -1;
         double bestScore = 0;
-        for (int slot = 0; slot < examined; ++slot) {
+        for (int slot = 0; slot < emptyCount; ++slot) {
+            if (slot >= kPlayoutSample && chosenSlot >= 0) break;
             const int index = empties[slot];
-            if (!board.isLegal(index, side, koPoint)) continue;
+            if (!board.isLegal(index, side, koPoint) || board.isLikelyOwnEye(index, side)) {
+                continue;
+            }
             const double score = board.quickHeuristic(index, side) + 0.3 * uniformUnit(_random);
             if (chosenSlot < 0 || score > bestScore) {
                 chosenSlot = slot;

@@ -46,7 +46,8 @@ public:
     std::vector<ScoredMove> evaluateCandidates(const GoGame& game, StoneColor color) const;
     // The best move (or a pass) and its value for the colour.
     AiMoveWithScore chooseMoveWithScore(const GoGame& game, StoneColor color) const;
-    // The move to play: legal for the colour, or a pass.
+    // The move to play: legal for the colour, or a pass. Once the opponent has passed it
+    // passes when the area count of the position as it stands favours the colour.
     AiMove chooseMove(const GoGame& game, StoneColor color) const override;
 
     // --- the algorithm's steps ---
@@ -105,8 +106,10 @@ struct HeuristicAi::_MctsNode {
     std::optional<int> koPoint;
     std::optional<std::vector<_MctsCandidate>> candidates;  // fixed once computed
 
-    // The node's best moves by the quick heuristic with their priors, then the pass.
-    std::vector<_MctsCandidate>& ensureCandidatesComputed(const HeuristicAi& ai);
+    // The node's best moves by the quick heuristic with their priors, then the pass. The
+    // side's own likely eyes are left out while another move is legal; the player's
+    // generator orders moves of equal score.
+    std::vector<_MctsCandidate>& ensureCandidatesComputed(HeuristicAi& ai);
 };
 
 }  // namespace kestrin

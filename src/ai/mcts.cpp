@@ -29,18 +29,24 @@ double HeuristicAi::_emptyFraction(const GoBoard& board) {
 }
 
 std::vector<HeuristicAi::_MctsCandidate>& HeuristicAi::_MctsNode::ensureCandidatesComputed(
-    const HeuristicAi& ai) {
+    HeuristicAi& ai) {
     if (candidates) return *candidates;
 
     const FastBoard fast(board);
-    std::vector<ScoredMove> scored;  // legal moves in index order, then sorted
+    // The legal moves, without the side's own likely eyes unless nothing else is legal.
+    std::vector<ScoredMove> scored;
+    std::vector<ScoredMove> ownEyes;
     for (int index = 0; index < fast.totalPoints(); ++index) {
         if (!fast.isLegal(index, toPlay, koPoint)) continue;
-        scored.push_back({{index % fast.size(), index / fast.size()},
-                          fast.quickHeuristic(index, toPlay)});
+        const ScoredMove move{{index % fast.size(), index / fast.size()},
+                              fast.quickHeuristic(index, toPlay)};
+        (fast.isLikelyOwnEye(index, toPlay) ? ownEyes : scored).push_back(move);
     }
+    if (scored.empty()) scored = std::move(ownEyes);
     const int kept = ai._candidateCountForLevel(static_cast<int>(scored.size()));
-    // Stable: equal scores keep the row-major order of the legal moves.
+    // Shuffled first, so that moves of equal score are kept in random order: on an open
+    // board many points score alike, and index order would keep only the top rows.
+    shuffleUniform(scored.data(), static_cast<int>(scored.size()), ai._random);
     std::stable_sort(scored.begin(), scored.end(),
                      [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
     scored.resize(kept);
@@ -138,6 +144,9 @@ AiMove HeuristicAi::_chooseMoveMcts(const GoGame& game, StoneColor color) {
         anyLegal = fast.isLegal(index, color, game.koPoint());
     }
     if (!anyLegal) return kAiPass;
+    // The opponent has passed and the position as it stands already wins: passing ends
+    // the game, as a person would end it.
+    if (game.consecutivePasses() > 0 && _passValue(board, color, game.komi()) > 0) return kAiPass;
 
     _MctsNode root{board, color, game.koPoint(), std::nullopt};
     const int turnLimit = _playoutTurnLimit(game.boardSize());

@@ -133,10 +133,14 @@ double referencePlayout(const GoBoard& start, StoneColor toMove, int limit, doub
         shuffleUniform(empties.data(), static_cast<int>(empties.size()), random);
         std::optional<int> chosen;
         double bestScore = 0;
-        const int examined = std::min<int>(16, empties.size());
-        for (int i = 0; i < examined; ++i) {
+        // The best of the first 16 legal points that are not the side's own eyes, else the
+        // first such point further down.
+        for (int i = 0; i < static_cast<int>(empties.size()) && (i < 16 || !chosen); ++i) {
             const int x = empties[i] % board.size(), y = empties[i] / board.size();
-            if (!GoRules::isLegalMove(board, x, y, side, ko)) continue;
+            if (!GoRules::isLegalMove(board, x, y, side, ko) ||
+                HeuristicAi::_isLikelyOwnEye(board, x, y, side)) {
+                continue;
+            }
             const double score =
                 HeuristicAi::_quickHeuristic(board, x, y, side) + 0.3 * uniformUnit(random);
             if (!chosen || score > bestScore) {

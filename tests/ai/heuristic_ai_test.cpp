@@ -201,6 +201,50 @@ TEST(EvaluateMove, PlayoutsEndWithinTheTurnLimitOrAfterTwoPasses) {
     EXPECT_EQ(HeuristicAi(9)._playoutTurnLimit(19), 102);
 }
 
+// Two living groups, each with two one-point eyes, and no other empty point: each side's
+// only legal points are its own eyes.
+const std::vector<std::string> kTwoLivingGroups = {
+    "X.XO.OO", "XXXOOOO", "X.XO.OO", "XXXOOOO", "XXXOOOO", "XXXOOOO", "XXXOOOO"};
+
+TEST(RandomPlayout, PassesRatherThanFillingItsOwnEyes) {
+    const GoBoard board = boardFromDiagram(kTwoLivingGroups);
+    const double asItStands = AreaScoring::score(board, 0.5).scoreDiff;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        HeuristicAi ai(9, seed);
+        EXPECT_DOUBLE_EQ(ai._randomPlayout(board, kBlack, 81, 0.5), asItStands) << "seed " << seed;
+    }
+}
+
+TEST(RandomPlayout, ALivingGroupWithThreeEyesSurvivesEveryPlayout) {
+    // 33 black stones and three eyes; White plays first on the open lower part.
+    const GoBoard board = boardFromDiagram(
+        {"XXXXXXXXX", "X.XX.XX.X", "XXXXXXXXX", "XXXXXXXXX", ".........", ".........",
+         ".........", ".........", "........."});
+    HeuristicAi ai(9, 2024);
+    for (int i = 0; i < 200; ++i) {
+        // Alive, Black holds at least its 36 points of the 81.
+        ASSERT_GE(ai._randomPlayout(board, kWhite, 81, 0.5), 36 - 45 - 0.5) << "playout " << i;
+    }
+}
+
+TEST(RandomPlayout, LooksBeyondItsSixteenSamplesBeforePassing) {
+    // White everywhere but 36 one-point eyes, where Black may not play, and one three-point
+    // space (1..3, 1) where it may: one legal point in 16 samples of 38 empty points is
+    // missed about one turn in five.
+    std::vector<std::string> rows(13, std::string(13, 'O'));
+    for (int y = 1; y < 13; y += 2) {
+        for (int x = 1; x < 13; x += 2) rows[y][x] = '.';
+    }
+    rows[1][2] = '.';
+    const GoBoard board = boardFromDiagram(rows);
+    const double afterPass = AreaScoring::score(board, 0.5).scoreDiff;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        HeuristicAi ai(1, seed);
+        // One turn: Black's stone takes three points of White's area and counts one.
+        EXPECT_DOUBLE_EQ(ai._randomPlayout(board, kBlack, 1, 0.5), afterPass + 4) << "seed " << seed;
+    }
+}
+
 TEST(PassValue, IsTheAreaMarginForTheColour) {
     const GoBoard board = boardFromDiagram({"XX...", "X....", ".....", "....O", "...OO"});
     // Three stones each; the one empty region touches both colours.
@@ -237,8 +281,8 @@ TEST(ChooseMoveWithScore, PassesOnlyOnAFullBoardWhenPassingIsWorthAsMuch) {
     EXPECT_TRUE(none.move.isPass());
     EXPECT_DOUBLE_EQ(none.score, -(25 - 7.5));
 
-    // 4 of 25 points empty (16 %): filling an eye loses the group in the playouts, so
-    // passing (worth 17.5) is chosen.
+    // 4 of 25 points empty (16 %): filling an eye gains nothing, so passing (worth 17.5,
+    // as much as any move) is chosen.
     const GoGame fourEyes = gameFromDiagram(kFourEyes, kBlack);
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         const AiMoveWithScore choice = HeuristicAi(4, seed).chooseMoveWithScore(fourEyes, kBlack);
@@ -250,7 +294,8 @@ TEST(ChooseMoveWithScore, PassesOnlyOnAFullBoardWhenPassingIsWorthAsMuch) {
     const AiMoveWithScore forced = HeuristicAi(4, 1).chooseMoveWithScore(fiveEyes, kBlack);
     ASSERT_FALSE(forced.move.isPass());
     EXPECT_TRUE(fiveEyes.canPlay(*forced.move.x, *forced.move.y));
-    EXPECT_LT(forced.score, 0);
+    // One of five eyes filled: the playouts fill no more of them and the group lives.
+    EXPECT_DOUBLE_EQ(forced.score, 25 - 7.5);
 }
 
 TEST(HeuristicAi, PublicCallsShareNoStateAndLeaveTheGameUnchanged) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "ai/heuristic_ai.h"
 #include "core/go_rules.h"
@@ -47,7 +48,7 @@ TEST(MctsNode, CandidatesAreTheBestMovesByHeuristicWithSoftmaxPriorsThenThePass)
     const GoBoard board = boardFromDiagram(
         {".........", "....X....", "...XOX...", ".........", ".........", ".........",
          ".........", ".........", "........."});
-    const HeuristicAi ai(1);
+    HeuristicAi ai(1);
     Node node{board, kBlack, std::nullopt, std::nullopt};
     const std::vector<Candidate>& list = node.ensureCandidatesComputed(ai);
 
@@ -83,7 +84,8 @@ TEST(MctsNode, CandidatesAreTheBestMovesByHeuristicWithSoftmaxPriorsThenThePass)
 TEST(MctsNode, WithoutLegalMovesThePassIsTheOnlyCandidate) {
     Node node{boardFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", "XXXXX"}), kWhite,
               std::nullopt, std::nullopt};
-    const std::vector<Candidate>& list = node.ensureCandidatesComputed(HeuristicAi(5));
+    HeuristicAi ai(5);
+    const std::vector<Candidate>& list = node.ensureCandidatesComputed(ai);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FALSE(list[0].move.has_value());
     EXPECT_DOUBLE_EQ(list[0].prior, 1.0);
@@ -93,14 +95,76 @@ TEST(MctsNode, TheKoPointIsNoCandidate) {
     // White just took at (1,1); black may not retake at once.
     const GoBoard board = boardFromDiagram({".OX..", "O.OX.", ".OX..", ".....", "....."});
     Node node{board, kBlack, board.indexOf(1, 1), std::nullopt};
-    for (const Candidate& c : node.ensureCandidatesComputed(HeuristicAi(9))) {
+    HeuristicAi ai(9);
+    for (const Candidate& c : node.ensureCandidatesComputed(ai)) {
         if (c.move) {
             EXPECT_NE(*c.move, (Point{1, 1}));
         }
     }
     Node free{board, kBlack, std::nullopt, std::nullopt};
-    const std::vector<Candidate>& list = free.ensureCandidatesComputed(HeuristicAi(9));
+    const std::vector<Candidate>& list = free.ensureCandidatesComputed(ai);
     EXPECT_EQ(*list.front().move, (Point{1, 1}));
+}
+
+TEST(MctsNode, OwnEyesAreNoCandidatesWhileAnotherMoveIsLegal) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> diagram;
+        StoneColor toPlay;
+        std::vector<Point> expectedMoves;  // empty: every legal move but the eyes
+    };
+    const Case cases[] = {
+        // Two eyes at (1,1) and (3,1); the lower rows are open.
+        {"eyes and open points", {"XXXXX", "X.X.X", "XXXXX", ".....", "....."}, kBlack, {}},
+        // Only the eyes are legal: they stay, beside the pass.
+        {"nothing but eyes", {"XXXXX", "X.X.X", "XXXXX", "X.X.X", "XXXXX"}, kBlack,
+         {{1, 1}, {3, 1}, {1, 3}, {3, 3}}},
+        // The same points are no eyes of White's: they are its only moves (each captures
+        // nothing and is suicide), so White has only the pass.
+        {"the opponent's eyes", {"XXXXX", "X.X.X", "XXXXX", "X.X.X", "XXXXX"}, kWhite, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GoBoard board = boardFromDiagram(c.diagram);
+        HeuristicAi ai(9, 4);
+        Node node{board, c.toPlay, std::nullopt, std::nullopt};
+        std::vector<Point> moves;
+        for (const Candidate& candidate : node.ensureCandidatesComputed(ai)) {
+            if (candidate.move) moves.push_back(*candidate.move);
+        }
+        std::sort(moves.begin(), moves.end(),
+                  [](Point a, Point b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; });
+        std::vector<Point> expected = c.expectedMoves;
+        if (expected.empty()) {
+            for (const Point& p : GoRules::legalMoves(board, c.toPlay)) {
+                if (!HeuristicAi::_isLikelyOwnEye(board, p.x, p.y, c.toPlay)) expected.push_back(p);
+            }
+        }
+        EXPECT_EQ(moves, expected);
+    }
+}
+
+TEST(MctsNode, MovesOfEqualScoreAreKeptInRandomOrder) {
+    // Empty 13×13: the 56 points of the third and fourth lines share the best score, and
+    // level 1 keeps 26 moves. Index order would keep only the top rows.
+    std::set<std::vector<Point>> keptSets;
+    bool lowerHalf = false;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        HeuristicAi ai(1, seed);
+        Node node{GoBoard(13), kBlack, std::nullopt, std::nullopt};
+        std::vector<Point> kept;
+        for (const Candidate& c : node.ensureCandidatesComputed(ai)) {
+            if (!c.move) continue;
+            kept.push_back(*c.move);
+            const int line = std::min({c.move->x, 12 - c.move->x, c.move->y, 12 - c.move->y});
+            EXPECT_TRUE(line == 2 || line == 3) << c.move->x << "," << c.move->y;
+            lowerHalf |= c.move->y > 6;
+        }
+        ASSERT_EQ(kept.size(), 26u);
+        keptSets.insert(kept);
+    }
+    EXPECT_TRUE(lowerHalf);
+    EXPECT_GT(keptSets.size(), 1u);
 }
 
 TEST(SelectChild, PuctPicksTheFirstHighestScoreForTheSideToMove) {
@@ -227,8 +291,10 @@ TEST(ChooseMove, PassesAtOnceWithoutALegalMove) {
 }
 
 TEST(ChooseMove, NeverPassesWhileAFifthOfTheBoardIsEmpty) {
-    // Exactly 20 % empty: filling an eye is terrible, but passing is not allowed.
-    const GoGame game = gameFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", ".XXXX"}, kBlack);
+    // Exactly 20 % empty: filling an eye is terrible, but passing is not allowed. (White
+    // has not passed: a pass then would end the game.)
+    GoGame game = gameFromDiagram({"XXXXX", "X.X.X", "XXXXX", "X.X.X", ".XXXX"}, kBlack);
+    game.setConsecutivePasses(0);
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         const AiMove move = HeuristicAi(3, seed).chooseMove(game, kBlack);
         ASSERT_FALSE(move.isPass());
@@ -243,13 +309,74 @@ TEST(ChooseMove, ReturnsLegalMovesThroughoutSelfPlay) {
         const HeuristicAi& player = game.currentPlayer() == kBlack ? black : white;
         const AiMove move = player.chooseMove(game, game.currentPlayer());
         if (move.isPass()) {
-            EXPECT_TRUE(HeuristicAi::_emptyFraction(game.board()) < 0.2 ||
+            const bool endsAWonGame =
+                game.consecutivePasses() > 0 &&
+                HeuristicAi::_passValue(game.board(), game.currentPlayer(), game.komi()) > 0;
+            EXPECT_TRUE(HeuristicAi::_emptyFraction(game.board()) < 0.2 || endsAWonGame ||
                         GoRules::legalMoves(game.board(), game.currentPlayer(), game.koPoint())
                             .empty());
             game.pass();
         } else {
             ASSERT_TRUE(game.canPlay(*move.x, *move.y)) << *move.x << "," << *move.y;
             game.playMove(*move.x, *move.y);
+        }
+    }
+}
+
+TEST(ChooseMove, PassesAfterTheOpponentsPassWhenTheBoardAlreadyWins) {
+    // Black's wall and area: 45 points against White's 27 and komi 7.5. Most of the
+    // board is empty.
+    const std::vector<std::string> diagram = {
+        "....X.O..", "....X.O..", "....X.O..", "....X.O..", "....X.O..",
+        "....X.O..", "....X.O..", "....X.O..", "....X.O.."};
+    struct Case {
+        StoneColor toMove;
+        bool opponentPassed;
+        bool passes;
+    };
+    const Case cases[] = {
+        {kBlack, true, true},    // ahead by 10.5
+        {kBlack, false, false},  // ahead, but a pass would not end the game
+        {kWhite, true, false},   // behind: plays on
+    };
+    for (const Case& c : cases) {
+        GoGame game = gameFromDiagram(diagram, c.toMove);
+        game.setConsecutivePasses(c.opponentPassed ? 1 : 0);
+        const AiMove move = HeuristicAi(3, 5).chooseMove(game, c.toMove);
+        EXPECT_EQ(move.isPass(), c.passes)
+            << (c.toMove == kBlack ? "black" : "white") << ", opponent passed " << c.opponentPassed;
+    }
+}
+
+TEST(ChooseMove, AGameAgainstAUserWhoPassesEndsByTwoPassesWithItsGroupsIntact) {
+    // The computer (Black, level 5) against a user who plays a few moves and then only
+    // passes.
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        GoGame game(9, 7.5);
+        const HeuristicAi computer(5, seed), user(1, seed + 100);
+        int computerMovesAfterUserPassed = 0;
+        while (!game.isOver()) {
+            if (game.currentPlayer() == kWhite && game.moves().size() >= 20) {
+                game.pass();
+                continue;
+            }
+            const HeuristicAi& player = game.currentPlayer() == kBlack ? computer : user;
+            const AiMove move = player.chooseMove(game, game.currentPlayer());
+            if (move.isPass()) {
+                game.pass();
+            } else {
+                game.playMove(*move.x, *move.y);
+                if (game.moves().size() > 20) ++computerMovesAfterUserPassed;
+            }
+            ASSERT_LT(computerMovesAfterUserPassed, 40) << "the computer keeps on playing";
+        }
+        EXPECT_EQ(game.endReason(), GameEndReason::twoPasses);
+        EXPECT_EQ(game.winner(), kBlack);
+        // No black group was walked into atari by its own moves.
+        for (int index = 0; index < game.board().totalPoints(); ++index) {
+            if (game.board().atIndex(index) != kBlack) continue;
+            EXPECT_GT(game.board().groupAt(index % 9, index / 9).libertyCount(), 1) << index;
         }
     }
 }
