@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 #include "core/go_rules.h"
 #include "tsumego_repository.h"
@@ -16,12 +17,25 @@ constexpr std::uint64_t kCaptureFallbackSeed = 1;
 constexpr std::uint64_t kLadderFallbackSeed = 7;
 constexpr int kLadderBoardSize = 9;
 constexpr int kLadderSearchDepth = 40;
+constexpr int kLadderStartSpread = 4;
 
 int randomInt(TsumegoGenerator::Random& random, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
 }
 
 bool fairCoin(TsumegoGenerator::Random& random) { return randomInt(random, 0, 1) == 1; }
+
+// The number of moves of the shortest line below `node` that ends at a correct leaf; a large
+// number when none does.
+int shortestSolvedLine(const TsumegoSolutionNode& node) {
+    constexpr int kNoSolution = 1 << 20;
+    if (node.isLeaf()) return node.isCorrect ? 0 : kNoSolution;
+    int shortest = kNoSolution;
+    for (const TsumegoSolutionNode& child : node.children) {
+        shortest = std::min(shortest, 1 + shortestSolvedLine(child));
+    }
+    return shortest;
+}
 
 // The fixed texts of one kind of capture problem.
 struct CaptureTexts {
@@ -72,6 +86,61 @@ std::optional<TsumegoProblem> surroundedCaptureProblem(TsumegoGenerator::Random&
     problem.category = TsumegoCategory::capture;
     problem.root.children.push_back(std::move(leaf));
     return problem;
+}
+
+// Stones that stand in for a template's board edges on a larger board, in the template's
+// own coordinates (outside its square).
+struct TemplateFrame {
+    std::vector<Point> black;
+    std::vector<Point> white;
+};
+
+// On its own small board a life-and-death template's White group is held in by the edges.
+// Placed on a larger board, the sides of its square that are not board edges are open, and
+// White would live through them. Each open side gets what the edge did: White stones along
+// White's eye space, so that the space keeps its shape (a Black stone there would be a
+// second vital point), then a Black wall around all of White, so that White has no liberty
+// outside. `onBoard` tells whether a template point lands on the larger board.
+template <typename OnBoard>
+TemplateFrame frameOf(const TsumegoProblem& problem, const OnBoard& onBoard) {
+    const int s = problem.boardSize;
+    const auto inSquare = [s](Point p) { return p.x >= 0 && p.y >= 0 && p.x < s && p.y < s; };
+    const auto contains = [](const std::vector<Point>& points, Point p) {
+        return std::find(points.begin(), points.end(), p) != points.end();
+    };
+    // White's area: its stones and the empty points reached from them without crossing
+    // Black; the empty ones are its eye space.
+    std::vector<Point> area = problem.whiteStones;
+    std::vector<Point> eyeSpace;
+    for (size_t i = 0; i < area.size(); ++i) {
+        for (const Point step : {Point{-1, 0}, Point{1, 0}, Point{0, -1}, Point{0, 1}}) {
+            const Point n{area[i].x + step.x, area[i].y + step.y};
+            if (!inSquare(n) || contains(area, n) || contains(problem.blackStones, n)) continue;
+            area.push_back(n);
+            eyeSpace.push_back(n);
+        }
+    }
+    const auto touches = [](const std::vector<Point>& points, Point p) {
+        return std::any_of(points.begin(), points.end(), [p](Point q) {
+            return std::abs(q.x - p.x) <= 1 && std::abs(q.y - p.y) <= 1;
+        });
+    };
+    // Outside the square, within two points of it and on the larger board.
+    std::vector<Point> ring;
+    for (int y = -2; y < s + 2; ++y) {
+        for (int x = -2; x < s + 2; ++x) {
+            if (!inSquare({x, y}) && onBoard(Point{x, y})) ring.push_back({x, y});
+        }
+    }
+    TemplateFrame frame;
+    for (const Point& p : ring) {
+        if (touches(eyeSpace, p)) frame.white.push_back(p);
+    }
+    area.insert(area.end(), frame.white.begin(), frame.white.end());
+    for (const Point& p : ring) {
+        if (!contains(frame.white, p) && touches(area, p)) frame.black.push_back(p);
+    }
+    return frame;
 }
 
 }  // namespace
@@ -160,13 +229,15 @@ TsumegoProblem TsumegoGenerator::generateLadder(Random& random) {
 }
 
 std::optional<TsumegoProblem> TsumegoGenerator::_tryLadder(Random& random) {
-    const int a = randomInt(random, 0, 2);
-    const int b = randomInt(random, 0, 2);
+    // The white stone starts one to five lines from the edges: from the second line a
+    // ladder may end after a few moves, farther out it runs up to about twenty.
+    const int a = randomInt(random, 0, kLadderStartSpread);
+    const int b = randomInt(random, 0, kLadderStartSpread);
     const bool h = fairCoin(random);
     const bool v = fairCoin(random);
 
     GoBoard board(kLadderBoardSize);
-    const Point white{a + 3, b + 3};
+    const Point white{a + 1, b + 1};
     board.setAt(white.x, white.y, StoneColor::white);
     const int side = h ? -1 : 1;
     const int vertical = v ? 1 : -1;
@@ -180,8 +251,15 @@ std::optional<TsumegoProblem> TsumegoGenerator::_tryLadder(Random& random) {
     for (const Point& p : {beside, aboveOrBelow, diagonal}) board.setAt(p.x, p.y, StoneColor::black);
     if (board.groupAt(white.x, white.y).libertyCount() != 2) return std::nullopt;
 
-    const auto solution = _solveLadder(board, board.indexOf(white.x, white.y), kLadderSearchDepth);
-    if (!solution || solution->size() < 3) return std::nullopt;
+    const int chased = board.indexOf(white.x, white.y);
+    const auto solution = _solveLadder(board, chased, kLadderSearchDepth);
+    if (!solution) return std::nullopt;
+    TsumegoSolutionNode root;
+    root.children.push_back(_chainFromMoves(*solution));
+    _acceptEveryWinningAtari(root, board, chased, kLadderSearchDepth);
+    // The quickest accepted line: how long the chase really has to be.
+    const int length = shortestSolvedLine(root);
+    if (length < 3) return std::nullopt;
 
     TsumegoProblem problem;
     problem.id = _nextId("ladder");
@@ -194,9 +272,9 @@ std::optional<TsumegoProblem> TsumegoGenerator::_tryLadder(Random& random) {
     problem.toPlay = StoneColor::black;
     problem.blackStones = {beside, aboveOrBelow, diagonal};
     problem.whiteStones = {white};
-    problem.difficulty = solution->size() <= 6 ? TsumegoDifficulty::easy : TsumegoDifficulty::medium;
+    problem.difficulty = length <= 6 ? TsumegoDifficulty::easy : TsumegoDifficulty::medium;
     problem.category = TsumegoCategory::ladder;
-    problem.root.children.push_back(_chainFromMoves(*solution));
+    problem.root = std::move(root);
     return problem;
 }
 
@@ -216,28 +294,59 @@ std::optional<std::vector<TsumegoGenerator::LadderMove>> TsumegoGenerator::_solv
     }
 
     for (const int liberty : chased.liberties) {
-        const int x = liberty % size;
-        const int y = liberty / size;
-        if (!GoRules::isLegalMove(board, x, y, StoneColor::black)) continue;
-        const MoveResult atari = GoRules::applyMove(board, x, y, StoneColor::black);
-        if (atari.captureCount > 0) return std::vector<LadderMove>{{x, y, false}};
-
-        const GroupInfo afterAtari = atari.board.groupAt(chasedIndex % size, chasedIndex / size);
-        if (afterAtari.libertyCount() != 1) continue;
-        const int escape = afterAtari.liberties[0];
-        const int ex = escape % size;
-        const int ey = escape / size;
-        if (!GoRules::isLegalMove(atari.board, ex, ey, StoneColor::white)) {
-            return std::vector<LadderMove>{{x, y, false}};
-        }
-        const MoveResult escaped = GoRules::applyMove(atari.board, ex, ey, StoneColor::white);
-        auto rest = _solveLadder(escaped.board, escape, depth - 1);
-        if (!rest) continue;
-        std::vector<LadderMove> moves{{x, y, false}, {ex, ey, true}};
-        moves.insert(moves.end(), rest->begin(), rest->end());
-        return moves;
+        if (auto line = _ladderLineFrom(board, chasedIndex, liberty, depth)) return line;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<TsumegoGenerator::LadderMove>> TsumegoGenerator::_ladderLineFrom(
+    const GoBoard& board, int chasedIndex, int liberty, int depth) {
+    const int size = board.size();
+    const int x = liberty % size;
+    const int y = liberty / size;
+    if (!GoRules::isLegalMove(board, x, y, StoneColor::black)) return std::nullopt;
+    const MoveResult atari = GoRules::applyMove(board, x, y, StoneColor::black);
+    if (atari.captureCount > 0) return std::vector<LadderMove>{{x, y, false}};
+
+    const GroupInfo afterAtari = atari.board.groupAt(chasedIndex % size, chasedIndex / size);
+    if (afterAtari.libertyCount() != 1) return std::nullopt;
+    const int escape = afterAtari.liberties[0];
+    const int ex = escape % size;
+    const int ey = escape / size;
+    if (!GoRules::isLegalMove(atari.board, ex, ey, StoneColor::white)) {
+        return std::vector<LadderMove>{{x, y, false}};
+    }
+    const MoveResult escaped = GoRules::applyMove(atari.board, ex, ey, StoneColor::white);
+    auto rest = _solveLadder(escaped.board, escape, depth - 1);
+    if (!rest) return std::nullopt;
+    std::vector<LadderMove> moves{{x, y, false}, {ex, ey, true}};
+    moves.insert(moves.end(), rest->begin(), rest->end());
+    return moves;
+}
+
+void TsumegoGenerator::_acceptEveryWinningAtari(TsumegoSolutionNode& node, const GoBoard& board,
+                                                int chasedIndex, int depth) {
+    const int size = board.size();
+    const GroupInfo chased = board.groupAt(chasedIndex % size, chasedIndex / size);
+    if (chased.libertyCount() == 2) {
+        for (const int liberty : chased.liberties) {
+            if (node.childFor(liberty % size, liberty / size)) continue;
+            if (auto line = _ladderLineFrom(board, chasedIndex, liberty, depth)) {
+                node.children.push_back(_chainFromMoves(*line));
+            }
+        }
+    }
+    // Further down every accepted line, after Black's atari and White's escape.
+    for (TsumegoSolutionNode& atari : node.children) {
+        if (atari.children.size() != 1) continue;
+        TsumegoSolutionNode& escape = atari.children.front();
+        const GoBoard afterAtari =
+            GoRules::applyMove(board, *atari.x, *atari.y, StoneColor::black).board;
+        const GoBoard afterEscape =
+            GoRules::applyMove(afterAtari, *escape.x, *escape.y, StoneColor::white).board;
+        _acceptEveryWinningAtari(escape, afterEscape, afterEscape.indexOf(*escape.x, *escape.y),
+                                 depth - 1);
+    }
 }
 
 TsumegoSolutionNode TsumegoGenerator::_chainFromMoves(const std::vector<LadderMove>& moves) {
@@ -300,6 +409,12 @@ TsumegoProblem TsumegoGenerator::_placeTemplate(const TsumegoProblem& templatePr
     TsumegoProblem problem = templateProblem;
     problem.id = _nextId("lifedeath-" + templateProblem.id);
     problem.boardSize = boardSize;
+    const TemplateFrame frame = frameOf(templateProblem, [&](Point p) {
+        const Point placed = map(p);
+        return placed.x >= 0 && placed.y >= 0 && placed.x < boardSize && placed.y < boardSize;
+    });
+    problem.blackStones.insert(problem.blackStones.end(), frame.black.begin(), frame.black.end());
+    problem.whiteStones.insert(problem.whiteStones.end(), frame.white.begin(), frame.white.end());
     std::transform(problem.blackStones.begin(), problem.blackStones.end(),
                    problem.blackStones.begin(), map);
     std::transform(problem.whiteStones.begin(), problem.whiteStones.end(),

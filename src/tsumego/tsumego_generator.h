@@ -48,13 +48,27 @@ public:
     // between; none when the chase fails within `depth` escapes.
     static std::optional<std::vector<LadderMove>> _solveLadder(const GoBoard& board,
                                                                int chasedIndex, int depth);
+    // Black's line that starts with the atari at `liberty` (a liberty of the chased group,
+    // which has two) and captures the group, with White's escapes in between; none when
+    // that atari fails within `depth` escapes.
+    static std::optional<std::vector<LadderMove>> _ladderLineFrom(const GoBoard& board,
+                                                                  int chasedIndex, int liberty,
+                                                                  int depth);
+    // Adds to the answer tree below `node` (Black to move on `board`) every other atari
+    // that still captures the chased group, each followed by White's forced escape, here
+    // and at every later Black move of every accepted line.
+    static void _acceptEveryWinningAtari(TsumegoSolutionNode& node, const GoBoard& board,
+                                         int chasedIndex, int depth);
     // The first node of the answer chain (`moves` not empty).
     static TsumegoSolutionNode _chainFromMoves(const std::vector<LadderMove>& moves);
     static TsumegoDifficulty _randomDifficulty(Random& random,
                                                const std::vector<TsumegoDifficulty>& choices);
     // The template moved to a board of `boardSize`: mirrored when symmetry ≥ 4, turned
     // (symmetry mod 4) quarter turns, then shifted into corner 0 top left, 1 top right,
-    // 2 bottom left or 3 bottom right. The identifier is made by _nextId.
+    // 2 bottom left or 3 bottom right. The template's stones come first, in their order;
+    // after them, stones that close the sides of its square that are no board edges (White
+    // along White's eye space, Black around White), so that White lives or dies inside as
+    // on the template's own board. The identifier is made by _nextId.
     static TsumegoProblem _placeTemplate(const TsumegoProblem& templateProblem, int boardSize,
                                          int symmetry, int corner);
     // prefix + "-gen-" + a counter of the run + "-" + microseconds since the epoch.

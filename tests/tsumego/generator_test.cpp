@@ -12,6 +12,8 @@
 namespace kestrin {
 namespace {
 
+bool atariCaptures(const GoBoard& board, Point chased, Point atari, int depth);
+
 using testing::boardFromDiagram;
 using Generator = TsumegoGenerator;
 using LadderMove = TsumegoGenerator::LadderMove;
@@ -30,14 +32,67 @@ bool onEdge(const Point& p, int size) {
     return p.x == 0 || p.y == 0 || p.x == size - 1 || p.y == size - 1;
 }
 
-// The chain of a ladder answer, first move first.
+// The first line of a ladder answer (the first child at every step), first move first.
 std::vector<const TsumegoSolutionNode*> chainOf(const TsumegoProblem& problem) {
     std::vector<const TsumegoSolutionNode*> chain;
-    for (const auto* node = &problem.root; node->children.size() == 1;) {
+    for (const auto* node = &problem.root; !node->children.empty();) {
         node = &node->children.front();
         chain.push_back(node);
     }
     return chain;
+}
+
+// Every line of an answer tree, from the root's child to a leaf.
+void collectLines(const TsumegoSolutionNode& node, std::vector<const TsumegoSolutionNode*>& line,
+                  std::vector<std::vector<const TsumegoSolutionNode*>>& lines) {
+    for (const TsumegoSolutionNode& child : node.children) {
+        line.push_back(&child);
+        if (child.isLeaf()) {
+            lines.push_back(line);
+        } else {
+            collectLines(child, line, lines);
+        }
+        line.pop_back();
+    }
+}
+
+std::vector<std::vector<const TsumegoSolutionNode*>> linesOf(const TsumegoProblem& problem) {
+    std::vector<const TsumegoSolutionNode*> line;
+    std::vector<std::vector<const TsumegoSolutionNode*>> lines;
+    collectLines(problem.root, line, lines);
+    return lines;
+}
+
+// A ladder reader written apart from the generator's: does Black, to move, capture the
+// white group at `chased`? Black may atari at either liberty; White escapes at its last one.
+bool blackCaptures(const GoBoard& board, Point chased, int depth) {
+    if (board.at(chased.x, chased.y) != StoneColor::white) return true;
+    const GroupInfo group = board.groupAt(chased.x, chased.y);
+    const int size = board.size();
+    if (group.libertyCount() == 1) {
+        return GoRules::isLegalMove(board, group.liberties[0] % size, group.liberties[0] / size,
+                                    StoneColor::black);
+    }
+    if (group.libertyCount() != 2 || depth == 0) return false;
+    for (int liberty : group.liberties) {
+        const Point atari{liberty % size, liberty / size};
+        if (atariCaptures(board, chased, atari, depth)) return true;
+    }
+    return false;
+}
+
+// Does Black's atari at `atari` capture the chased group, whatever White answers?
+bool atariCaptures(const GoBoard& board, Point chased, Point atari, int depth) {
+    if (!GoRules::isLegalMove(board, atari.x, atari.y, StoneColor::black)) return false;
+    const MoveResult played = GoRules::applyMove(board, atari.x, atari.y, StoneColor::black);
+    if (played.captureCount > 0) return true;
+    const GroupInfo group = played.board.groupAt(chased.x, chased.y);
+    if (group.libertyCount() != 1) return false;
+    const Point escape{group.liberties[0] % board.size(), group.liberties[0] / board.size()};
+    if (!GoRules::isLegalMove(played.board, escape.x, escape.y, StoneColor::white)) return true;
+    const GoBoard escaped =
+        GoRules::applyMove(played.board, escape.x, escape.y, StoneColor::white).board;
+    return blackCaptures(escaped, escape, depth - 1);
 }
 
 TEST(TsumegoGenerator, EveryCaptureAnswerCapturesExactlyTheWhiteStones) {
@@ -90,7 +145,8 @@ TEST(TsumegoGenerator, CaptureGenerationDrawsEveryDifficultyAndBothSizes) {
     EXPECT_EQ(whiteCounts, (std::set<size_t>{1, 2}));
 }
 
-TEST(TsumegoGenerator, EveryLadderSolutionAlternatesAndEndsWithBlack) {
+TEST(TsumegoGenerator, EveryLadderLineAlternatesAndEndsWithBlack) {
+    std::set<TsumegoDifficulty> difficulties;
     for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
         SCOPED_TRACE(seed);
         const TsumegoProblem problem = Generator::generateForCategory(TsumegoCategory::ladder, seed);
@@ -100,42 +156,95 @@ TEST(TsumegoGenerator, EveryLadderSolutionAlternatesAndEndsWithBlack) {
         EXPECT_EQ(problem.blackStones.size(), 3u);
         ASSERT_EQ(problem.whiteStones.size(), 1u);
 
-        const auto chain = chainOf(problem);
-        ASSERT_GE(chain.size(), 3u);
-        EXPECT_TRUE(chain.back()->children.empty());
+        size_t shortest = 1000;
+        for (const auto& line : linesOf(problem)) {
+            ASSERT_GE(line.size(), 3u);
+            shortest = std::min(shortest, line.size());
+            GoBoard board = startBoard(problem);
+            Point chased = problem.whiteStones.front();
+            for (size_t i = 0; i < line.size(); ++i) {
+                const TsumegoSolutionNode& node = *line[i];
+                const bool white = i % 2 == 1;
+                const bool last = i + 1 == line.size();
+                EXPECT_EQ(node.isAutoReply, white);
+                EXPECT_EQ(node.isCorrect, last);
+                if (last) {
+                    EXPECT_EQ(node.comment, "Doğru! Beyaz taş kenara sıkıştı ve yakalandı — merdiven başarılı.");
+                } else if (white) {
+                    EXPECT_FALSE(node.comment.has_value());
+                } else {
+                    EXPECT_EQ(node.comment, "Doğru atari — beyaz tek nefese düştü, kaçışı izleyin.");
+                    EXPECT_EQ(node.children.size(), 1u) << "White's escape is forced";
+                }
+                const StoneColor color = white ? StoneColor::white : StoneColor::black;
+                ASSERT_TRUE(GoRules::isLegalMove(board, *node.x, *node.y, color));
+                board = GoRules::applyMove(board, *node.x, *node.y, color).board;
+                if (white) chased = {*node.x, *node.y};
+                if (!white && !last) {
+                    EXPECT_EQ(board.groupAt(chased.x, chased.y).libertyCount(), 1) << "an atari";
+                }
+            }
+            EXPECT_FALSE(line.size() % 2 == 0) << "ends with Black";
+            // The final Black move captured the chased stone or left it an escape White may
+            // not play.
+            if (board.at(chased.x, chased.y) == StoneColor::white) {
+                const GroupInfo group = board.groupAt(chased.x, chased.y);
+                ASSERT_EQ(group.libertyCount(), 1);
+                const int escape = group.liberties[0];
+                EXPECT_FALSE(GoRules::isLegalMove(board, escape % 9, escape / 9, StoneColor::white));
+            }
+        }
+        // The label follows the quickest capture.
         EXPECT_EQ(problem.difficulty,
-                  chain.size() <= 6 ? TsumegoDifficulty::easy : TsumegoDifficulty::medium);
-        GoBoard board = startBoard(problem);
-        const Point chased = problem.whiteStones.front();
-        for (size_t i = 0; i < chain.size(); ++i) {
-            const TsumegoSolutionNode& node = *chain[i];
-            const bool white = i % 2 == 1;
-            const bool last = i + 1 == chain.size();
-            EXPECT_EQ(node.isAutoReply, white);
-            EXPECT_EQ(node.isCorrect, last);
-            if (last) {
-                EXPECT_EQ(node.comment, "Doğru! Beyaz taş kenara sıkıştı ve yakalandı — merdiven başarılı.");
-            } else if (white) {
-                EXPECT_FALSE(node.comment.has_value());
-            } else {
-                EXPECT_EQ(node.comment, "Doğru atari — beyaz tek nefese düştü, kaçışı izleyin.");
-            }
-            const StoneColor color = white ? StoneColor::white : StoneColor::black;
-            ASSERT_TRUE(GoRules::isLegalMove(board, *node.x, *node.y, color));
-            board = GoRules::applyMove(board, *node.x, *node.y, color).board;
-            if (!white && !last) {
-                EXPECT_EQ(board.groupAt(chased.x, chased.y).libertyCount(), 1) << "an atari";
-            }
-        }
-        EXPECT_FALSE(chain.size() % 2 == 0) << "ends with Black";
-        // The final Black move captured the chased stone or left it an escape White may not play.
-        if (board.at(chased.x, chased.y) == StoneColor::white) {
-            const GroupInfo group = board.groupAt(chased.x, chased.y);
-            ASSERT_EQ(group.libertyCount(), 1);
-            const int escape = group.liberties[0];
-            EXPECT_FALSE(GoRules::isLegalMove(board, escape % 9, escape / 9, StoneColor::white));
-        }
+                  shortest <= 6 ? TsumegoDifficulty::easy : TsumegoDifficulty::medium);
+        difficulties.insert(problem.difficulty);
     }
+    EXPECT_EQ(difficulties, (std::set{TsumegoDifficulty::easy, TsumegoDifficulty::medium}))
+        << "short ladders are made too";
+}
+
+TEST(TsumegoGenerator, EveryAtariThatStillCapturesIsAcceptedAndAnsweredByTheEscape) {
+    int problemsWithAChoice = 0;
+    for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
+        SCOPED_TRACE(seed);
+        const TsumegoProblem problem = Generator::generateForCategory(TsumegoCategory::ladder, seed);
+        bool choice = false;
+        for (const auto& line : linesOf(problem)) {
+            GoBoard board = startBoard(problem);
+            Point chased = problem.whiteStones.front();
+            const TsumegoSolutionNode* parent = &problem.root;
+            for (size_t i = 0; i < line.size(); i += 2) {
+                const GroupInfo group = board.groupAt(chased.x, chased.y);
+                for (int liberty : group.liberties) {
+                    const Point atari{liberty % 9, liberty / 9};
+                    const bool captures = atariCaptures(board, chased, atari, 40);
+                    EXPECT_EQ(parent->childFor(atari.x, atari.y) != nullptr, captures)
+                        << "atari at " << atari.x << "," << atari.y << " after " << i << " moves";
+                    if (!captures || (atari.x == *line[i]->x && atari.y == *line[i]->y)) continue;
+                    choice = true;
+                    // The session takes the other atari and answers it with White's escape.
+                    TsumegoSession session(problem);
+                    for (size_t j = 0; j < i; j += 2) session.attempt(*line[j]->x, *line[j]->y);
+                    const TsumegoAttemptResult result = session.attempt(atari.x, atari.y);
+                    EXPECT_NE(result, TsumegoAttemptResult::wrong);
+                    if (result == TsumegoAttemptResult::continuing) {
+                        EXPECT_EQ(session.toMove(), StoneColor::black);
+                        const auto& escape = parent->childFor(atari.x, atari.y)->children.front();
+                        EXPECT_EQ(session.board().at(*escape.x, *escape.y), StoneColor::white);
+                    }
+                }
+                board = GoRules::applyMove(board, *line[i]->x, *line[i]->y, StoneColor::black).board;
+                if (i + 1 < line.size()) {
+                    const TsumegoSolutionNode& escape = *line[i + 1];
+                    board = GoRules::applyMove(board, *escape.x, *escape.y, StoneColor::white).board;
+                    chased = {*escape.x, *escape.y};
+                    parent = &escape;
+                }
+            }
+        }
+        problemsWithAChoice += choice;
+    }
+    EXPECT_GT(problemsWithAChoice, 0);
 }
 
 TEST(TsumegoGenerator, ALadderIsSolvedThroughTheSessionWithAutomaticEscapes) {
@@ -175,8 +284,7 @@ TEST(TsumegoGenerator, LifeAndDeathProblemsAreTheTemplateOnALargerBoard) {
         EXPECT_EQ(problem.description, straightThree.description);
         EXPECT_EQ(problem.category, TsumegoCategory::lifeAndDeath);
         EXPECT_EQ(problem.difficulty, TsumegoDifficulty::medium);
-        EXPECT_EQ(problem.blackStones.size(), straightThree.blackStones.size());
-        EXPECT_EQ(problem.whiteStones.size(), straightThree.whiteStones.size());
+        EXPECT_GT(problem.blackStones.size(), straightThree.blackStones.size()) << "sealed";
         // The answer is still the vital point: Black there leaves White one eye space.
         TsumegoSession session(problem);
         const auto& answer = problem.root.children.front();
@@ -190,9 +298,12 @@ int distance(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y
 
 TEST(TsumegoGenerator, PlacingATemplateKeepsItsShapeInEverySymmetryAndCorner) {
     const TsumegoProblem& straightThree = TsumegoRepository::problems()[2];
-    auto pointsOf = [](const TsumegoProblem& p) {
-        std::vector<Point> points = p.blackStones;
-        points.insert(points.end(), p.whiteStones.begin(), p.whiteStones.end());
+    // The template's own stones, which come first, and its answer.
+    auto pointsOf = [&](const TsumegoProblem& p) {
+        std::vector<Point> points(p.blackStones.begin(),
+                                  p.blackStones.begin() + straightThree.blackStones.size());
+        points.insert(points.end(), p.whiteStones.begin(),
+                      p.whiteStones.begin() + straightThree.whiteStones.size());
         points.push_back({*p.root.children.front().x, *p.root.children.front().y});
         return points;
     };
@@ -215,6 +326,40 @@ TEST(TsumegoGenerator, PlacingATemplateKeepsItsShapeInEverySymmetryAndCorner) {
                 for (const Point& p : mapped) {
                     EXPECT_TRUE(p.x >= ox && p.x < ox + 4 && p.y >= oy && p.y < oy + 4);
                 }
+            }
+        }
+    }
+}
+
+TEST(TsumegoGenerator, APlacedTemplateIsSealedWhereItsSquareHasNoBoardEdge) {
+    const TsumegoProblem& straightThree = TsumegoRepository::problems()[2];
+    for (int size : {9, 13}) {
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            for (int corner = 0; corner < 4; ++corner) {
+                SCOPED_TRACE(::testing::Message() << size << " " << symmetry << " " << corner);
+                const auto placed = Generator::_placeTemplate(straightThree, size, symmetry, corner);
+                const GoBoard board = startBoard(placed);
+                const std::vector<StoneColor> cells = board.cells();
+                EXPECT_EQ(static_cast<size_t>(std::count_if(
+                              cells.begin(), cells.end(),
+                              [](StoneColor c) { return c != StoneColor::empty; })),
+                          placed.blackStones.size() + placed.whiteStones.size())
+                    << "no stone placed twice";
+                // One White chain whose only liberties are its three-point eye space, the
+                // answer in its middle; one Black chain around it.
+                const Point white = placed.whiteStones.front();
+                const GroupInfo whiteChain = board.groupAt(white.x, white.y);
+                EXPECT_EQ(whiteChain.stones.size(), placed.whiteStones.size());
+                ASSERT_EQ(whiteChain.libertyCount(), 3);
+                const auto& answer = placed.root.children.front();
+                int besideTheAnswer = 0;
+                for (int liberty : whiteChain.liberties) {
+                    besideTheAnswer += distance({liberty % size, liberty / size},
+                                                {*answer.x, *answer.y}) <= 1;
+                }
+                EXPECT_EQ(besideTheAnswer, 3);
+                const Point black = placed.blackStones.front();
+                EXPECT_EQ(board.groupAt(black.x, black.y).stones.size(), placed.blackStones.size());
             }
         }
     }
