@@ -17,7 +17,7 @@ select columns_are('public', 'online_games', array[
   'id', 'board_size', 'komi', 'handicap_stones', 'black_user_id', 'white_user_id', 'black_username',
   'white_username', 'inviter_id', 'status', 'sgf', 'current_turn', 'result_text', 'simul_session_id',
   'simul_board_no', 'is_ranked', 'is_private', 'is_rengo', 'is_memory_mode', 'black2_user_id',
-  'black2_username', 'white2_user_id', 'white2_username', 'is_varkande', 'varkande_state',
+  'black2_username', 'white2_user_id', 'white2_username', 'is_varkande', 'varkande_state', 'varkande_state_version',
   'rated_at', 'created_at', 'updated_at']);
 select columns_are('public', 'open_challenges', array[
   'id', 'host_id', 'host_username', 'board_size', 'komi', 'is_ranked', 'is_memory_mode', 'is_varkande',

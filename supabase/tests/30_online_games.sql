@@ -34,10 +34,10 @@ insert into transitions values
   ('bob',   'moves before accepting',        $$update online_games set sgf = '(;SZ[19];B[aa])' where id = tests.id('invitation')$$, 'error 42501'),
   ('bob',   'finishes an invitation',        $$update online_games set status = 'finished' where id = tests.id('invitation')$$, 'error 42501'),
   ('alice', 'plays a move',                  $$update online_games set sgf = '(;SZ[19];B[pd])', current_turn = 'white', result_text = null, updated_at = now() where id = tests.id('running')$$, 'rows=1'),
-  ('bob',   'resigns',                       $$update online_games set status = 'finished', result_text = 'Siyah +Terk' where id = tests.id('running')$$, 'rows=1'),
+  ('alice', 'resigns',                       $$update online_games set status = 'finished', result_text = 'Beyaz +Terk' where id = tests.id('running')$$, 'rows=1'),
   ('alice', 'cancels a running game',        $$update online_games set status = 'cancelled' where id = tests.id('running')$$, 'error 42501'),
   ('alice', 'turns a game back to invited',  $$update online_games set status = 'invited' where id = tests.id('running')$$, 'error 42501'),
-  ('alice', 'writes an unknown turn',        $$update online_games set current_turn = 'red' where id = tests.id('running')$$, 'error 23514'),
+  ('service', 'writes an unknown turn',      $$update online_games set current_turn = 'red' where id = tests.id('running')$$, 'error 23514'),
   ('bob',   'rewrites a finished game',      $$update online_games set sgf = '(;SZ[19];W[aa])' where id = tests.id('finished')$$, 'error 42501'),
   ('bob',   'changes a finished result',     $$update online_games set result_text = 'Beyaz +Terk' where id = tests.id('finished')$$, 'error 42501'),
   ('bob',   'reopens a finished game',       $$update online_games set status = 'active' where id = tests.id('finished')$$, 'error 42501'),
@@ -47,7 +47,7 @@ select is(tests.outcome(actor, statement), expected, format('%s %s', actor, acti
 from transitions;
 
 select is(
-  tests.attempt('alice', $$update online_games set sgf = '(;SZ[19];B[pd])', updated_at = '2001-01-01T10:00:00' where id = tests.id('running')$$),
+  tests.attempt('alice', $$update online_games set sgf = '(;SZ[19];B[pd])', current_turn = 'white', updated_at = '2001-01-01T10:00:00' where id = tests.id('running')$$),
   null, 'a move is written');
 select cmp_ok((select updated_at from online_games where id = tests.id('running')), '>', '2020-01-01'::timestamptz,
   'updated_at is the backend''s time, not the writer''s');
@@ -118,9 +118,15 @@ create function tests.ratings() returns text language sql as $$
   from profiles where username in ('alice', 'bob')
 $$;
 
-select tests.game('ranked', 'alice', 'bob', 'active', is_ranked => true);
+-- A game that two passes end: the first pass is stored, the second player
+-- passes and writes the scored result.
+create function tests.after_one_pass(game uuid) returns void language sql as $$
+  update online_games set sgf = '(;SZ[19];B[])', current_turn = 'white' where id = game
+$$;
+
+select tests.game('ranked', 'bob', 'alice', 'active', is_ranked => true);
 select is(tests.attempt('bob',
-  $$update online_games set status = 'finished', result_text = 'Siyah +Terk' where id = tests.id('ranked')$$),
+  $$update online_games set status = 'finished', result_text = 'Beyaz +Terk' where id = tests.id('ranked')$$),
   null, 'bob resigns a ranked game');
 select is(tests.ratings(), 'alice 1516/1, bob 1484/1', 'equal ratings move by 16 points');
 select isnt((select rated_at from online_games where id = tests.id('ranked')), null, 'the game is marked rated');
@@ -132,19 +138,21 @@ select is(tests.ratings(), 'alice 1516/1, bob 1484/1', 'finishing the same game 
 update profiles set rating = 1600 where username = 'alice';
 update profiles set rating = 1400 where username = 'bob';
 select tests.game('upset', 'alice', 'bob', 'active', is_ranked => true);
-select tests.attempt('alice', $$update online_games set status = 'finished', result_text = 'Beyaz +6,5 puan' where id = tests.id('upset')$$);
+select tests.after_one_pass(tests.id('upset'));
+select tests.attempt('bob', $$update online_games set sgf = '(;SZ[19];B[];W[])', status = 'finished', result_text = 'Beyaz +6,5 puan' where id = tests.id('upset')$$);
 select is(tests.ratings(), 'alice 1576/2, bob 1424/2', 'the weaker player winning gains 24 of 32 points');
 
 select tests.game('draw', 'bob', 'alice', 'active', is_ranked => true);
-select tests.attempt('alice', $$update online_games set status = 'finished', result_text = 'Berabere' where id = tests.id('draw')$$);
+select tests.after_one_pass(tests.id('draw'));
+select tests.attempt('alice', $$update online_games set sgf = '(;SZ[19];B[];W[])', status = 'finished', result_text = 'Berabere' where id = tests.id('draw')$$);
 select is(tests.ratings(), 'alice 1569/3, bob 1431/3', 'a draw moves the ratings towards each other');
 
 select tests.game('friendly', 'alice', 'bob', 'active');
-select tests.attempt('alice', $$update online_games set status = 'finished', result_text = 'Siyah +Terk' where id = tests.id('friendly')$$);
+select tests.attempt('alice', $$update online_games set status = 'finished', result_text = 'Beyaz +Terk' where id = tests.id('friendly')$$);
 select is(tests.ratings(), 'alice 1569/3, bob 1431/3', 'an unranked game rates nothing');
 
 select tests.game('no result', 'alice', 'bob', 'active', is_ranked => true);
-select tests.attempt('alice', $$update online_games set status = 'finished' where id = tests.id('no result')$$);
+select tests.attempt('service', $$update online_games set status = 'finished' where id = tests.id('no result')$$);
 select is(tests.ratings(), 'alice 1569/3, bob 1431/3', 'a ranked game finished without a result rates nothing');
 
 select throws_ok(

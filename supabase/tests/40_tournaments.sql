@@ -2,7 +2,7 @@
 -- (harmlessly repeated), standings and finishing.
 begin;
 \ir lib/helpers.psql
-select plan(56);
+select plan(58);
 
 select tests.create_user('alice'), tests.create_user('bob'), tests.create_user('carol'),
        tests.create_user('dave'), tests.create_user('erin');
@@ -127,8 +127,13 @@ $$;
 select matches(tests.report('carol', 'alice', 'bob'), '^42501: Sonucu yalnızca',
   'a participant of another pairing cannot report');
 select matches(tests.report('erin', 'alice', 'bob'), '^42501', 'an outsider cannot report');
-select is(tests.report('bob', 'alice', 'carol'), 'P0001: Kazanan bu eşleşmenin oyuncularından biri olmalı.',
+select is(tests.report('carol', 'carol', 'bob'), 'P0001: Kazanan bu eşleşmenin oyuncularından biri olmalı.',
   'the winner must play in the pairing');
+select is(tests.report('bob', 'alice', 'bob'), 'P0001: Eşleşmenin oyunu bitmeden sonuç bildirilemez.',
+  'a pairing with a game waits for the game to finish');
+select is(tests.attempt('alice', format($$update online_games set status = 'finished', result_text = 'Beyaz +Terk' where id = %L$$,
+                                        (tests.pairing(1, 'alice')).online_game_id)),
+  null, 'alice, Black in round 1, resigns');
 select is(tests.report('bob', 'alice', 'bob'), null, 'a player reports the result');
 select results_eq($$select status, winner_participant_id from tests.pairing(1, 'alice')$$,
   $$values ('finished'::text, tests.entry('bob'))$$, 'the pairing is finished with that winner');
@@ -188,6 +193,9 @@ select is((tests.pairing(2, 'level 3')).winner_participant_id, tests.entry('leve
 -- Finishing.
 select is(tests.attempt('alice', format('select finish_tournament(%L)', tests.id('cup'))),
   'P0001: Tüm eşleşmeler bitmeden turnuva bitirilemez.', 'a tournament with open pairings cannot finish');
+-- Both games of round 2 end with Black winning: dave and carol.
+update online_games set status = 'finished', result_text = 'Siyah +Terk'
+  where id in ((tests.pairing(2, 'bob')).online_game_id, (tests.pairing(2, 'alice')).online_game_id);
 select tests.attempt('bob', format('select report_pairing_result(%L, %L)', (tests.pairing(2, 'bob')).id, tests.entry('dave')));
 select tests.attempt('carol', format('select report_pairing_result(%L, %L)', (tests.pairing(2, 'alice')).id, tests.entry('carol')));
 select matches(tests.attempt('bob', format('select finish_tournament(%L)', tests.id('cup'))),
