@@ -67,9 +67,10 @@ export async function startTestBackend({ database, schema = 'fixture', ...option
     url: backend.url,
     keys: secrets,
     // A supabase-js client as the application's peers would build it.
-    client({ vsn, heartbeatIntervalMs } = {}) {
+    client({ vsn, heartbeatIntervalMs, headers } = {}) {
       const client = createClient(backend.url, secrets.publishableKey, {
         auth: { persistSession: false, autoRefreshToken: false },
+        ...(headers ? { global: { headers } } : {}),
         realtime: { transport: WebSocket, ...(vsn ? { vsn } : {}), ...(heartbeatIntervalMs ? { heartbeatIntervalMs } : {}) },
       });
       clients.push(client);
