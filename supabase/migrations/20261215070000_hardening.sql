@@ -416,9 +416,10 @@ begin
   end if;
 
   if new_moves is not distinct from old_moves then
-    -- Resignation of the player to move: the other side wins.
+    -- Resignation of the player to move: the result names the other side
+    -- first, as the rating reads it.
     if new.status = 'finished'
-       and starts_with(coalesce(new.result_text, ''), case mover_colour when 'B' then 'Beyaz +' else 'Siyah +' end) then
+       and starts_with(coalesce(new.result_text, ''), case mover_colour when 'B' then 'Beyaz' else 'Siyah' end) then
       return new;
     end if;
     raise exception 'Hamle eklemeden yalnızca terk edilebilir; sonuç rakibin kazandığını göstermeli.' using errcode = '42501';

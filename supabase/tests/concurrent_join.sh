@@ -12,6 +12,8 @@ export PGHOST=$1 PGPORT=$2 PGDATABASE=$3 PGUSER=postgres
 
 work=$(mktemp -d)
 run_id=$(date +%s%N)
+# User names hold at most 24 characters: the run's last 12 digits keep them apart.
+name_id=${run_id: -12}
 host_id=$(cat /proc/sys/kernel/random/uuid)
 first_id=$(cat /proc/sys/kernel/random/uuid)
 second_id=$(cat /proc/sys/kernel/random/uuid)
@@ -39,11 +41,11 @@ fail() {
 
 owner_sql "
   insert into auth.users (id, email, raw_user_meta_data) values
-    ('$host_id', 'host-$run_id@example.org', '{\"username\":\"host-$run_id\"}'),
-    ('$first_id', 'first-$run_id@example.org', '{\"username\":\"first-$run_id\"}'),
-    ('$second_id', 'second-$run_id@example.org', '{\"username\":\"second-$run_id\"}')" >/dev/null
+    ('$host_id', 'host-$run_id@example.org', '{\"username\":\"host-$name_id\"}'),
+    ('$first_id', 'first-$run_id@example.org', '{\"username\":\"first-$name_id\"}'),
+    ('$second_id', 'second-$run_id@example.org', '{\"username\":\"second-$name_id\"}')" >/dev/null
 challenge_id=$(owner_sql "
-  insert into open_challenges (host_id, host_username, board_size) values ('$host_id', 'host-$run_id', 19)
+  insert into open_challenges (host_id, host_username, board_size) values ('$host_id', 'host-$name_id', 19)
   returning id" | head -n 1)
 
 # Joins as a signed-in user the way PostgREST runs a request: one transaction
