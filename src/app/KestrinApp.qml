@@ -34,6 +34,25 @@ ApplicationWindow {
         objectName: "messageBar"
     }
 
+    // Every ToolTip.text shares one tooltip. Qt 6.4's Material one writes the window's
+    // foreground on mid grey (hard to read on the light theme); it takes the inverse surface
+    // colours instead, and closes when the screen changes under it.
+    readonly property ToolTip sharedToolTip: stack.ToolTip.toolTip
+    Binding {
+        target: window.sharedToolTip.contentItem
+        property: "color"
+        value: AppTheme.colors.inverseOnSurface
+    }
+    Binding {
+        target: window.sharedToolTip.background
+        property: "color"
+        value: AppTheme.colors.inverseSurface
+    }
+    Connections {
+        target: stack
+        function onCurrentItemChanged() { window.sharedToolTip.close() }
+    }
+
     Component.onCompleted: {
         Navigation.stack = stack
         Navigation.messageBar = messageBar

@@ -1,9 +1,11 @@
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "ui/widgets/logo_mark.h"
@@ -21,8 +23,15 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrin::LogoMark::image(256))));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // Every text is a Turkish literal; numbers and dates use the one declared locale.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Every text of ours is a Turkish literal and our numbers never go through a locale; what
+    // Qt writes itself (the file dialogs drawn by Qt, standard buttons, dates) speaks Turkish
+    // too, from Qt's own translations when they are installed.
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QLocale::setDefault(turkish);
+    QTranslator qtTexts;
+    if (qtTexts.load(turkish, QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -30,6 +31,18 @@ QString SgfFileAccess::suggestedFileName(const QString& fileName) {
 QUrl SgfFileAccess::suggestedFileUrl(const QString& fileName) {
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return QUrl::fromLocalFile(documents.filePath(suggestedFileName(fileName)));
+}
+
+QUrl SgfFileAccess::documentsFolderUrl() {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString SgfFileAccess::fileName(const QUrl& file) {
+    return QFileInfo(localPath(file)).fileName();
+}
+
+bool SgfFileAccess::exists(const QUrl& file) {
+    return QFileInfo::exists(localPath(file));
 }
 
 QString SgfFileAccess::localPath(const QUrl& file) {

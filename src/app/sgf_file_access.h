@@ -23,8 +23,14 @@ public:
     Q_INVOKABLE static QString suggestedFileName(const QString& fileName);
     // The suggested file in the user's documents folder, for the save dialog.
     Q_INVOKABLE static QUrl suggestedFileUrl(const QString& fileName);
+    // The user's documents folder, where both dialogs start.
+    Q_INVOKABLE static QUrl documentsFolderUrl();
     // The local path of a file URL from a dialog, in the platform's notation.
     Q_INVOKABLE static QString localPath(const QUrl& file);
+    // The file's name without its folder, for questions about it.
+    Q_INVOKABLE static QString fileName(const QUrl& file);
+    // Whether something already exists at the file's place (asked before overwriting it).
+    Q_INVOKABLE static bool exists(const QUrl& file);
 
     // Replaces the file's content with the UTF-8 bytes of `text`, atomically.
     Q_INVOKABLE void write(const QUrl& file, const QString& text);

@@ -184,6 +184,59 @@ private slots:
         }
     }
 
+    // Coordinates stay readable on a crowded 19×19 board and modest on 5×5, and the stones
+    // of a full edge leave their labels uncovered.
+    void coordinatesHaveBoundedSizeAndClearRoom_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("side");
+        QTest::newRow("19x19 small window") << 19 << 250;
+        QTest::newRow("19x19 large") << 19 << 900;
+        QTest::newRow("13x13") << 13 << 500;
+        QTest::newRow("9x9") << 9 << 420;
+        QTest::newRow("5x5 large") << 5 << 700;
+    }
+
+    void coordinatesHaveBoundedSizeAndClearRoom() {
+        QFETCH(int, size);
+        QFETCH(int, side);
+        const BoardMetrics m(size, side, true);
+        QVERIFY2(m.labelSize >= BoardMetrics::kMinLabelPx && m.labelSize <= BoardMetrics::kMaxLabelPx,
+                 qPrintable(QString::number(m.labelSize)));
+        QVERIFY(m.labelBand() >= m.labelSize);
+        QVERIFY(m.margin >= BoardMetrics(size, side).margin);
+
+        // Every edge point holds a black stone: the middle of the top band shows labels
+        // (ink) and nothing of a stone.
+        GoBoard board(size);
+        for (int i = 0; i < size; ++i) {
+            board.setAt(i, 0, StoneColor::black);
+            board.setAt(0, i, StoneColor::black);
+        }
+        BoardScene scene;
+        scene.board = &board;
+        scene.showCoordinates = true;
+        const QImage image = render(scene, side);
+        const int bandMiddle = static_cast<int>(m.labelBand() / 2);
+        bool sawInk = false;
+        for (int x = static_cast<int>(m.margin); x < side; ++x) {
+            const QColor pixel = image.pixelColor(x, bandMiddle);
+            QVERIFY2(!near(pixel, board_colors::blackStone, 20), qPrintable(QStringLiteral("stone at x %1").arg(x)));
+            sawInk = sawInk || !near(pixel, board_colors::wood, 40);
+        }
+        QVERIFY(sawInk);
+    }
+
+    void tapsFollowTheWiderMarginOfCoordinates() {
+        GoBoardWidget widget;
+        widget.setSize(QSizeF(300, 300));
+        widget.setBoard(BoardPosition(GoBoard(5)));
+        widget.setShowCoordinates(true);
+        const BoardMetrics m(5, 300, true);
+        QVERIFY(m.margin > BoardMetrics(5, 300).margin);
+        QCOMPARE(widget.pointCenter(0, 0), m.pointOffset(0, 0));
+        QCOMPARE(widget.pointCenter(4, 4), m.pointOffset(4, 4));
+    }
+
     void stonesRingsAndMonochrome_data() {
         QTest::addColumn<bool>("monochrome");
         QTest::addColumn<QColor>("blackStoneShade");
@@ -255,7 +308,7 @@ private slots:
             painter.translate(shift);
             paintBoard(painter, scene, side);
         }
-        const BoardMetrics m(9, side);
+        const BoardMetrics m(9, side, scene.showCoordinates);
         const auto pixelAt = [&](QPointF logical) { return image.pixelColor(((logical + shift) * scale).toPoint()); };
         const QPointF offCentre(0.3 * m.cell, 0.1 * m.cell);
         QVERIFY(near(pixelAt(m.pointOffset(3, 2) + offCentre), board_colors::blackStone));

@@ -353,6 +353,20 @@ private slots:
         QVERIFY(screen.message().isEmpty());
     }
 
+    void convertingDropsThePendingCardsRings() {
+        VarkandeGameController screen;
+        startGame(screen, {}, "vk30");
+        screen.tapPoint(6, 2);
+        QCOMPARE(screen.markers().size(), 1);
+        screen.setConvertRequest(kWhite, true);
+        screen.setConvertRequest(kBlack, true);
+        QVERIFY(screen.converted());
+        QVERIFY(screen.markers().isEmpty());
+        QCOMPARE(screen.selectedCount(), 0);
+        screen.tapPoint(4, 4);  // a plain move later brings no ring back
+        QVERIFY(screen.markers().isEmpty());
+    }
+
     void endedGameDisablesEverything() {
         VarkandeGameController screen;
         startGame(screen, {}, "vk30");

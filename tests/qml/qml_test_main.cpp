@@ -3,6 +3,7 @@
 // switching the system between light and dark.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -26,6 +27,17 @@ public:
     }
 
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }
+
+    Q_INVOKABLE void writeFile(const QString& path, const QString& text) const {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    }
+
+    Q_INVOKABLE QString readFile(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     Q_INVOKABLE void setSystemDark(bool dark) {
         if (!dark) {

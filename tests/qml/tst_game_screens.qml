@@ -14,6 +14,10 @@ Item {
         anchors.fill: parent
     }
 
+    MessageBar {
+        id: messageBar
+    }
+
     Component {
         id: gameScreen
         LocalGameScreen {}
@@ -42,6 +46,8 @@ Item {
 
         function init() {
             Navigation.stack = stack
+            Navigation.messageBar = messageBar
+            messageBar.hide()
             AppEnvironment.documentsFolder = TestSupport.newDocumentsFolder()
         }
 
@@ -78,6 +84,59 @@ Item {
             tryVerify(() => findChild(page, "gameOverDialog").opened)
             verify(!findChild(page, "passButton").enabled)
             verify(!findChild(page, "resignButton").enabled)
+        }
+
+        // A message shown while the game's buttons are in use covers none of them, and
+        // "İşarete Dön" pressed meanwhile takes the game back to the mark.
+        function test_messageBarLeavesTheControlsFree_data() {
+            return [{ tag: "wide", width: 1000, height: 800 }, { tag: "narrow", width: 600, height: 520 },
+                    { tag: "smallest", width: 360, height: 480 }]
+        }
+
+        function test_messageBarLeavesTheControlsFree(data) {
+            root.width = data.width
+            root.height = data.height
+            const teaching = Object.assign({}, root.twoPlayers, { format: 1 })
+            const page = stack.push(gameScreen, { setup: teaching }, StackView.Immediate)
+            waitForRendering(page)
+            mouseClick(findChild(page, "markButton"))
+            tap(page, 2, 2)
+            tap(page, 6, 6)
+            const returnButton = findChild(page, "returnButton")
+            verify(returnButton.enabled)
+
+            Navigation.showMessage("SGF kaydedildi: /home/ayse/Documents/morvelo-20250305-090700.sgf")
+            verify(messageBar.shown)
+            const bar = messageBar.mapToItem(root, 0, 0, messageBar.width, messageBar.height)
+            for (const name of ["passButton", "undoButton", "resignButton", "markButton", "returnButton", "board"]) {
+                const control = findChild(page, name)
+                const box = control.mapToItem(root, 0, 0, control.width, control.height)
+                const overlaps = box.x < bar.x + bar.width && bar.x < box.x + box.width
+                              && box.y < bar.y + bar.height && bar.y < box.y + box.height
+                verify(!overlaps, name + " at " + JSON.stringify(box) + " lies under the message at " + JSON.stringify(bar))
+            }
+            mouseClick(returnButton)
+            compare(page.controller.moveCount, 0)
+            verify(messageBar.shown)
+        }
+
+        function test_passIsShownAndResignAsksFirst() {
+            const page = openGame()
+            mouseClick(findChild(page, "passButton"))
+            compare(findChild(page, "passNotice").text, "Siyah pas geçti")
+            tap(page, 4, 4)
+            compare(findChild(page, "passNotice").text, "")
+
+            const dialog = findChild(page, "resignDialog")
+            mouseClick(findChild(page, "resignButton"))
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "cancelButton"))
+            tryVerify(() => !dialog.visible)
+            verify(page.controller.running)
+            mouseClick(findChild(page, "resignButton"))
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "confirmButton"))
+            tryVerify(() => !page.controller.running)
         }
 
         function test_analysisToggleIsDisabledBeforeTheAnalysis() {
@@ -145,7 +204,7 @@ Item {
             const dialog = findChild(page, "deleteDialog")
             page.askToDelete(id)
             tryVerify(() => dialog.opened)
-            mouseClick(findChild(dialog, "cancelDelete"))
+            mouseClick(findChild(dialog, "cancelButton"))
             tryVerify(() => !dialog.visible)
             verify(TestSupport.fileExists(file))
             compare(page.controller.runningRows.length, 1)
@@ -160,7 +219,7 @@ Item {
             waitForRendering(deleteItem)
             mouseClick(deleteItem)
             tryVerify(() => dialog.opened)
-            mouseClick(findChild(dialog, "confirmDelete"))
+            mouseClick(findChild(dialog, "confirmButton"))
             tryVerify(() => !TestSupport.fileExists(file), 60000)
             tryCompare(page.controller, "runningEmptyText", "Devam eden bir oyunun yok.\nAna ekrandan \"Yeni Oyun\" ile başla.", 60000)
         }

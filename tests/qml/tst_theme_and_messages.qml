@@ -9,6 +9,13 @@ Item {
     width: 400
     height: 300
 
+    MouseArea {
+        id: underneath
+        anchors.fill: parent
+        property int clicks: 0
+        onClicked: ++clicks
+    }
+
     MessageBar {
         id: bar
         durationMs: 150
@@ -28,6 +35,7 @@ Item {
     TestCase {
         name: "ThemeAndMessages"
         when: windowShown
+        visible: true
 
         function cleanup() {
             TestSupport.setSystemDark(false)
@@ -51,6 +59,19 @@ Item {
             verify(bar.shown)
             compare(bar.text, "SGF kaydedildi: /tmp/a.sgf")
             tryCompare(bar, "shown", false, 2000)
+        }
+
+        function test_clicksPassThroughTheMessageBar() {
+            Navigation.messageBar = bar
+            bar.durationMs = 4000
+            Navigation.showMessage("Senkron hatası: bağlantı yok")
+            verify(bar.shown)
+            underneath.clicks = 0
+            mouseClick(bar, bar.width / 2, bar.height / 2)
+            compare(underneath.clicks, 1)
+            verify(bar.shown)
+            bar.hide()
+            bar.durationMs = 150
         }
 
         function test_onlineModesDialog() {

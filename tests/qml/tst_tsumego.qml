@@ -57,12 +57,15 @@ Item {
             const done = findChild(page, "advanceButton")
             compare(done.text, "Tamamlandı")
             verify(!done.enabled)
+            const boardHeight = board.height
 
             tap(board, 2, 3)
             verify(page.controller.solved)
             compare(page.controller.board.stoneAt(2, 3), 1)
             compare(page.controller.board.stoneAt(2, 2), 0)
-            verify(findChild(page, "messageBox").visible)
+            verify(findChild(page, "messageBox").hasMessage)
+            waitForRendering(page)
+            compare(board.height, boardHeight, "the verdict must not shrink the board")
             verify(done.enabled)
             mouseClick(done)
             tryCompare(stack, "depth", 1, 15000)
@@ -76,7 +79,7 @@ Item {
             verify(!board.interactive)
             mouseClick(findChild(page, "retryButton"))
             verify(!page.controller.failed)
-            verify(!findChild(page, "messageBox").visible)
+            verify(!findChild(page, "messageBox").hasMessage)
             verify(board.interactive)
         }
 

@@ -140,9 +140,15 @@ Item {
             cells[6 + 6 * 9] = 2
             verify(page.controller.startFromDocument(root.documentWith({ cells: cells, pendingCard: "vk30" })))
             const confirm = findChild(page, "confirmSelectionButton")
+            waitForRendering(page)
+            const confirmAt = confirm.mapToItem(root, 0, 0)
             tap(2, 2)
             compare(findChild(page, "message").text, "Rakip taşı seçmelisin.")
             tap(5, 5)
+            // The cleared message leaves "Onayla" where the mouse is heading.
+            compare(findChild(page, "message").text, "")
+            waitForRendering(page)
+            compare(confirm.mapToItem(root, 0, 0), confirmAt)
             verify(!confirm.enabled)
             compare(findChild(page, "selectionCount").text, "1/2 seçildi")
             tap(6, 6)
@@ -150,6 +156,38 @@ Item {
             mouseClick(confirm)
             compare(page.controller.board.stoneAt(5, 5), 0)
             compare(page.controller.board.stoneAt(6, 6), 0)
+        }
+
+        // A local game lives only on its screen: leaving it while it runs asks first, and
+        // resigning asks too.
+        function test_leavingARunningGameAsksFirst() {
+            startGame("9×9")
+            Navigation.back()
+            compare(stack.depth, 1, "an untouched game is left at once")
+            tryCompare(stack, "busy", false)
+            startGame("9×9")
+            mouseClick(findChild(page, "normalMoveButton"))
+            tap(4, 4)
+            const leave = findChild(page, "leaveDialog")
+            Navigation.back()
+            tryVerify(() => leave.opened)
+            compare(stack.depth, 2)
+            mouseClick(findChild(leave, "cancelButton"))
+            tryVerify(() => !leave.visible)
+            compare(stack.depth, 2)
+
+            const resign = findChild(page, "resignDialog")
+            mouseClick(findChild(page, "resignButton"))
+            tryVerify(() => resign.opened)
+            mouseClick(findChild(resign, "cancelButton"))
+            tryVerify(() => !resign.visible)
+            verify(page.controller.running)
+
+            Navigation.back()
+            tryVerify(() => leave.opened)
+            mouseClick(findChild(leave, "confirmButton"))
+            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "busy", false)
         }
     }
 }

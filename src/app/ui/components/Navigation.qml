@@ -13,7 +13,19 @@ QtObject {
         return stack.push(component, properties === undefined ? {} : properties)
     }
 
+    // Leaves the current screen. A screen that would lose something declares
+    // `function confirmLeave()`: it returns true to let go at once, or false after asking the
+    // user, and then calls `leave()` itself once the user has agreed.
     function back() {
+        if (stack.depth <= 1)
+            return
+        const page = stack.currentItem
+        if (page && typeof page.confirmLeave === "function" && !page.confirmLeave())
+            return
+        stack.pop()
+    }
+
+    function leave() {
         if (stack.depth > 1)
             stack.pop()
     }

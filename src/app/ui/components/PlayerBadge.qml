@@ -26,13 +26,9 @@ Rectangle {
         spacing: 2
         RowLayout {
             spacing: 6
-            Rectangle {
-                implicitWidth: 14
-                implicitHeight: 14
-                radius: 7
-                color: badge.blackStone ? "#1b1b1b" : "#f7f5f0"
-                border.color: AppTheme.colors.outline
-                border.width: 1
+            StoneDot {
+                objectName: "stoneDot"
+                blackStone: badge.blackStone
             }
             Label {
                 text: badge.label

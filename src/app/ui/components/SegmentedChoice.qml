@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Morvelo
 
 // One choice out of a few, as a row of joined segments. `options` is a list of
-// { text, value, icon (optional icon name) }; `activated(value)` reports a choice.
+// { text, value, icon (optional icon name), stone (optional: 1 black, 2 white, drawn as a
+// stone in its own colours rather than a tinted icon) }; `activated(value)` reports a choice.
 RowLayout {
     id: choice
 
@@ -56,6 +57,13 @@ RowLayout {
                     id: contentRow
                     anchors.centerIn: parent
                     spacing: 6
+                    StoneDot {
+                        visible: !!segment.modelData.stone
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        blackStone: segment.modelData.stone === 1
+                    }
                     IconImage {
                         visible: !!segment.modelData.icon
                         anchors.verticalCenter: parent.verticalCenter

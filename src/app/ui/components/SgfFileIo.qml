@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Dialogs
 import Morvelo
 
-// The open and save dialogs for SGF files. Each call ends with exactly one signal:
+// The open and save dialogs for SGF files: the desktop's own where the platform offers
+// them, both starting in the documents folder; a file that exists is replaced only after
+// asking. Each call ends with exactly one signal:
 // exportToFile → exported(path) | cancelled() | failed(message);
 // pickAndRead → picked(text) | cancelled() | failed(message).
 Item {
@@ -14,15 +16,28 @@ Item {
     signal failed(string message)
 
     property string _pendingText
+    property url _pendingFile
 
     function exportToFile(sgf, fileName) {
         _pendingText = sgf
+        saveDialog.currentFolder = files.documentsFolderUrl()
         saveDialog.selectedFile = files.suggestedFileUrl(fileName)
         saveDialog.open()
     }
 
     function pickAndRead() {
+        openDialog.currentFolder = files.documentsFolderUrl()
         openDialog.open()
+    }
+
+    // Writes the pending text to the chosen file, asking first when the file exists.
+    function saveTo(file) {
+        if (!files.exists(file)) {
+            files.write(file, _pendingText)
+            return
+        }
+        _pendingFile = file
+        overwriteDialog.open()
     }
 
     SgfFileAccess {
@@ -38,7 +53,9 @@ Item {
         fileMode: FileDialog.SaveFile
         defaultSuffix: "sgf"
         nameFilters: ["SGF dosyaları (*.sgf)"]
-        onAccepted: files.write(selectedFile, io._pendingText)
+        // The question is ours, so that every platform asks it once and in Turkish.
+        options: FileDialog.DontConfirmOverwrite
+        onAccepted: io.saveTo(selectedFile)
         onRejected: io.cancelled()
     }
 
@@ -48,6 +65,16 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: ["SGF dosyaları (*.sgf)"]
         onAccepted: files.read(selectedFile)
+        onRejected: io.cancelled()
+    }
+
+    ConfirmDialog {
+        id: overwriteDialog
+        objectName: "overwriteDialog"
+        title: "Dosya zaten var"
+        text: "\"" + files.fileName(io._pendingFile) + "\" zaten var. Üzerine yazılsın mı?"
+        confirmText: "Üzerine Yaz"
+        onConfirmed: files.write(io._pendingFile, io._pendingText)
         onRejected: io.cancelled()
     }
 }

@@ -20,12 +20,11 @@ Page {
 
     header: AppBar {
         title: "Oyun Analizi"
-        Button {
+        AppButton {
             objectName: "analyseButton"
+            kind: AppButton.Text
             visible: !page.controller.analysed
             enabled: !page.controller.analysing
-            flat: true
-            font.capitalization: Font.MixedCase
             text: page.controller.analyseButtonText
             icon.source: page.controller.analysing ? "" : "qrc:/qt/qml/Morvelo/icons/sparkle.svg"
             onClicked: page.controller.runAnalysis()
@@ -98,37 +97,56 @@ Page {
                 markers: page.controller.markers
             }
 
-            ColumnLayout {
-                Layout.alignment: Qt.AlignHCenter
-                visible: page.controller.suggestionCaption !== ""
-                Label {
-                    objectName: "suggestionCaption"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: page.controller.suggestionCaption
-                }
-                RowLayout {
-                    objectName: "suggestionLegend"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: page.controller.suggestionLegendVisible
-                    spacing: 12
-                    LegendDot { dotColor: "#43a047"; text: "En iyi" }
-                    LegendDot { dotColor: "#1e88e5"; text: "İyi" }
-                    LegendDot { dotColor: "#ffb300"; text: "Orta" }
-                    LegendDot { dotColor: "#e53935"; text: "Kötü" }
-                }
-                ProgressBar {
-                    Layout.fillWidth: true
-                    visible: !page.controller.suggestionLegendVisible
-                    indeterminate: true
-                }
-            }
+            // The legends share one band under the board whose height never changes, so that
+            // switching the suggestions on or off does not resize the board.
+            Item {
+                objectName: "legendBand"
+                Layout.fillWidth: true
+                implicitHeight: suggestionBlock.implicitHeight
 
-            RowLayout {
-                objectName: "playedLegend"
-                Layout.alignment: Qt.AlignHCenter
-                visible: page.controller.showPlayedLegend
-                LegendDot { dotColor: "#e53935"; text: "Oynanan   " }
-                LegendDot { dotColor: "#43a047"; text: "Önerilen" }
+                ColumnLayout {
+                    id: suggestionBlock
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(parent.width, implicitWidth)
+                    // Laid out even when hidden: it sets the band's height.
+                    opacity: page.controller.suggestionCaption !== "" ? 1 : 0
+                    Label {
+                        objectName: "suggestionCaption"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: page.controller.suggestionCaption !== "" ? page.controller.suggestionCaption : " "
+                    }
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: suggestionLegend.implicitWidth
+                        implicitHeight: suggestionLegend.implicitHeight
+                        RowLayout {
+                            id: suggestionLegend
+                            objectName: "suggestionLegend"
+                            anchors.centerIn: parent
+                            visible: page.controller.suggestionLegendVisible
+                            spacing: 12
+                            LegendDot { dotColor: "#43a047"; text: "En iyi" }
+                            LegendDot { dotColor: "#1e88e5"; text: "İyi" }
+                            LegendDot { dotColor: "#ffb300"; text: "Orta" }
+                            LegendDot { dotColor: "#e53935"; text: "Kötü" }
+                        }
+                        ProgressBar {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !page.controller.suggestionLegendVisible
+                            indeterminate: visible
+                        }
+                    }
+                }
+
+                RowLayout {
+                    objectName: "playedLegend"
+                    anchors.centerIn: parent
+                    visible: page.controller.showPlayedLegend
+                    LegendDot { dotColor: "#e53935"; text: "Oynanan   " }
+                    LegendDot { dotColor: "#43a047"; text: "Önerilen" }
+                }
             }
 
             RowLayout {
@@ -238,9 +256,21 @@ Page {
                 Layout.fillHeight: true
                 clip: true
                 model: page.controller.moveRows
-                currentIndex: page.controller.selected - 1
-                onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
                 ScrollBar.vertical: ScrollBar {}
+
+                // The selected move stays in view: on opening (before the list has its height),
+                // after the analysis replaces the rows, and on every selection.
+                function revealSelected() {
+                    if (count > 0 && height > 0 && page.controller.selected >= 1)
+                        positionViewAtIndex(page.controller.selected - 1, ListView.Contain)
+                }
+                onCountChanged: Qt.callLater(revealSelected)
+                onHeightChanged: Qt.callLater(revealSelected)
+                onModelChanged: Qt.callLater(revealSelected)
+                Connections {
+                    target: page.controller
+                    function onSelectionChanged() { Qt.callLater(moveList.revealSelected) }
+                }
 
                 delegate: ItemDelegate {
                     id: row

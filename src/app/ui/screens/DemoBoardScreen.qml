@@ -8,6 +8,8 @@ Page {
     id: page
 
     required property int boardSize
+    // Messages lie over the hint line, which holds no control.
+    readonly property Item messageArea: hint
 
     readonly property DemoBoardController controller: DemoBoardController {
         boardSize: page.boardSize
@@ -44,6 +46,7 @@ Page {
         spacing: 12
 
         Label {
+            id: hint
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -69,8 +72,8 @@ Page {
             Layout.preferredWidth: Math.min(420, parent.width)
             currentValue: page.controller.tool
             options: [
-                { text: "Siyah", value: 1, icon: "circle_filled" },
-                { text: "Beyaz", value: 2, icon: "circle_outline" },
+                { text: "Siyah", value: 1, stone: 1 },
+                { text: "Beyaz", value: 2, stone: 2 },
                 { text: "Sil", value: 0, icon: "close" }
             ]
             onActivated: value => page.controller.tool = value

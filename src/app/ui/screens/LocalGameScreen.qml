@@ -10,6 +10,8 @@ Page {
 
     property var setup: null
     property gameRecordValue record
+    // Messages lie over the status row, which holds no control.
+    readonly property Item messageArea: statusRow
 
     readonly property LocalGameController controller: LocalGameController {
         documentsFolder: AppEnvironment.documentsFolder
@@ -56,10 +58,11 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.margins: 8
         spacing: 8
 
         RowLayout {
+            id: statusRow
             Layout.fillWidth: true
             PlayerBadge {
                 objectName: "blackBadge"
@@ -87,6 +90,15 @@ Page {
                     text: "Hamle " + page.controller.moveCount
                     color: AppTheme.colors.onSurfaceVariant
                 }
+                // Always laid out, so that a pass does not move the board.
+                Label {
+                    objectName: "passNotice"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: page.controller.passNotice
+                    color: AppTheme.colors.primary
+                    font.weight: Font.Medium
+                }
             }
             PlayerBadge {
                 objectName: "whiteBadge"
@@ -113,9 +125,12 @@ Page {
             onTapped: (x, y) => page.controller.tapPoint(x, y)
         }
 
-        // The bowls flank the actions; narrow windows move the actions under the bowls.
+        // The bowls flank the actions. Narrow windows show the actions as icons with tooltips,
+        // and only the narrowest move them under the bowls: the board keeps the height.
         GridLayout {
-            readonly property bool stacked: page.width < 620
+            id: controlsGrid
+            readonly property bool compact: page.width < 700
+            readonly property bool stacked: page.width < 480
             Layout.fillWidth: true
             columns: 3
             GokeWidget {
@@ -138,28 +153,31 @@ Page {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                Button {
+                AppButton {
                     objectName: "passButton"
                     text: "Pas"
-                    font.capitalization: Font.MixedCase
                     enabled: page.controller.canPass
                     onClicked: page.controller.pass()
                 }
-                Button {
+                AppButton {
                     objectName: "undoButton"
                     text: "Geri Al"
-                    font.capitalization: Font.MixedCase
+                    display: controlsGrid.compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
                     icon.source: "qrc:/qt/qml/Morvelo/icons/undo.svg"
                     enabled: page.controller.canUndo
+                    ToolTip.visible: hovered && display === AbstractButton.IconOnly
+                    ToolTip.text: text
                     onClicked: page.controller.undo()
                 }
-                Button {
+                AppButton {
                     objectName: "resignButton"
                     text: "Terk Et"
-                    font.capitalization: Font.MixedCase
+                    display: controlsGrid.compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
                     icon.source: "qrc:/qt/qml/Morvelo/icons/flag.svg"
                     enabled: page.controller.canResign
-                    onClicked: page.controller.resign()
+                    ToolTip.visible: hovered && display === AbstractButton.IconOnly
+                    ToolTip.text: text
+                    onClicked: resignDialog.open()
                 }
                 Item { Layout.fillWidth: true }
             }
@@ -188,22 +206,30 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             visible: page.controller.teaching
             spacing: 8
-            Button {
+            AppButton {
                 objectName: "markButton"
                 text: "Konumu İşaretle"
-                font.capitalization: Font.MixedCase
                 icon.source: "qrc:/qt/qml/Morvelo/icons/bookmark.svg"
                 enabled: page.controller.canMarkBookmark
                 onClicked: page.controller.markBookmark()
             }
-            Button {
+            AppButton {
                 objectName: "returnButton"
                 text: "İşarete Dön"
-                font.capitalization: Font.MixedCase
+                icon.source: "qrc:/qt/qml/Morvelo/icons/undo.svg"
                 enabled: page.controller.canReturnToBookmark
                 onClicked: page.controller.returnToBookmark()
             }
         }
+    }
+
+    ConfirmDialog {
+        id: resignDialog
+        objectName: "resignDialog"
+        title: "Oyunu terk et"
+        text: "Terk edersen oyunu rakibin kazanır. Emin misin?"
+        confirmText: "Terk Et"
+        onConfirmed: page.controller.resign()
     }
 
     AppDialog {

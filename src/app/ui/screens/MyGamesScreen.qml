@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Morvelo
@@ -240,17 +241,21 @@ Page {
         rowMenu.popup(0, button.height)
     }
 
-    Menu {
+    AppMenu {
         id: rowMenu
         MenuItem {
             objectName: "exportItem"
             text: "SGF olarak indir"
+            icon.source: "qrc:/qt/qml/Morvelo/icons/download.svg"
             onTriggered: sgfFiles.exportToFile(page.controller.exportText(page.menuRecordId),
                                                page.controller.exportFileName(page.menuRecordId))
         }
         MenuItem {
             objectName: "deleteItem"
             text: "Sil"
+            icon.source: "qrc:/qt/qml/Morvelo/icons/delete.svg"
+            icon.color: AppTheme.colors.error
+            Material.foreground: AppTheme.colors.error
             onTriggered: page.askToDelete(page.menuRecordId)
         }
     }
@@ -281,28 +286,12 @@ Page {
         }
     }
 
-    AppDialog {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         title: "Oyunu sil"
-
-        DialogText {
-            text: "Bu oyun kalıcı olarak silinecek. Emin misin?"
-        }
-
-        footer: DialogButtonBox {
-            DialogButton {
-                objectName: "cancelDelete"
-                text: "Vazgeç"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            DialogButton {
-                objectName: "confirmDelete"
-                text: "Sil"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
-
-        onAccepted: page.controller.deleteRecord(page.pendingDeletion)
+        text: "Bu oyun kalıcı olarak silinecek. Emin misin?"
+        confirmText: "Sil"
+        onConfirmed: page.controller.deleteRecord(page.pendingDeletion)
     }
 }

@@ -114,8 +114,8 @@ Page {
                     Layout.fillWidth: true
                     visible: page.controller.againstComputer
                     currentValue: page.controller.aiColor
-                    options: [{ text: "Beyaz", value: 2, icon: "circle_outline" },
-                              { text: "Siyah", value: 1, icon: "circle_filled" }]
+                    options: [{ text: "Beyaz", value: 2, stone: 2 },
+                              { text: "Siyah", value: 1, stone: 1 }]
                     onActivated: value => page.controller.aiColor = value
                 }
 

@@ -50,16 +50,23 @@ Page {
             onTapped: (x, y) => page.controller.tapPoint(x, y)
         }
 
+        // Its room is kept while there is no message (two lines at least), so that the
+        // board does not shrink under the mouse when the verdict appears.
         Rectangle {
             objectName: "messageBox"
+            readonly property bool hasMessage: page.controller.message !== ""
             Layout.fillWidth: true
-            visible: page.controller.message !== ""
-            implicitHeight: messageText.implicitHeight + 24
+            implicitHeight: Math.max(messageText.implicitHeight, 2 * messageMetrics.height) + 24
             radius: 12
             readonly property color tint: page.controller.messageTone === "solved" ? "#2E7D32"
                                         : page.controller.messageTone === "failed" ? "#C62828" : "#1565C0"
-            color: Qt.rgba(tint.r, tint.g, tint.b, page.controller.messageTone === "info" ? 0.10 : 0.15)
-            border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.45)
+            color: hasMessage ? Qt.rgba(tint.r, tint.g, tint.b, page.controller.messageTone === "info" ? 0.10 : 0.15)
+                              : "transparent"
+            border.color: hasMessage ? Qt.rgba(tint.r, tint.g, tint.b, 0.45) : "transparent"
+            FontMetrics {
+                id: messageMetrics
+                font: messageText.font
+            }
             Label {
                 id: messageText
                 anchors.fill: parent
@@ -73,7 +80,7 @@ Page {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Button {
+            AppButton {
                 objectName: "retryButton"
                 Layout.fillWidth: true
                 text: "Tekrar Dene"

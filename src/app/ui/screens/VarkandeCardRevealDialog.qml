@@ -110,7 +110,7 @@ Popup {
                     Layout.fillWidth: true
                     visible: reveal.mayKeep
                     spacing: 8
-                    Button {
+                    AppButton {
                         objectName: "keepButton"
                         Layout.fillWidth: true
                         text: "Elde Tut"

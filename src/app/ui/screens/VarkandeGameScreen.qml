@@ -34,7 +34,7 @@ Page {
         property bool selected: false
         flat: true
         font.capitalization: Font.MixedCase
-        Material.foreground: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                Material.foreground: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
         background: Rectangle {
             implicitHeight: 36
             radius: 8
@@ -91,9 +91,12 @@ Page {
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                     }
+                    // Long titles take a second line rather than being cut.
                     Label {
                         text: chip.modelData.title
-                        Layout.maximumWidth: 260
+                        Layout.maximumWidth: Math.max(160, handRow.width - 150)
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                     }
                 }
@@ -101,267 +104,309 @@ Page {
         }
     }
 
-    GridLayout {
+    // Wide windows fit everything beside the board. Narrow ones stack the panels above and
+    // below a board that keeps most of the height, and scroll when they need more.
+    Flickable {
+        id: scroller
         anchors.fill: parent
-        anchors.margins: 12
-        columns: page.wide ? 2 : 1
-        columnSpacing: 16
-        rowSpacing: 8
+        contentWidth: width
+        contentHeight: page.wide ? height : grid.implicitHeight + 24
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
 
-        ColumnLayout {
-            id: topPanel
-            Layout.row: 0
-            Layout.column: page.wide ? 1 : 0
-            Layout.fillWidth: true
-            Layout.preferredWidth: page.wide ? 380 : -1
-            Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
-            Layout.alignment: Qt.AlignTop
-            spacing: 8
-
-            Label {
-                objectName: "status"
+        GridLayout {
+            id: grid
+            x: 12
+            y: 12
+            width: scroller.width - 24
+            height: page.wide ? scroller.height - 24 : implicitHeight
+            columns: page.wide ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 8
+    
+            ColumnLayout {
+                id: topPanel
+                Layout.row: 0
+                Layout.column: page.wide ? 1 : 0
                 Layout.fillWidth: true
-                horizontalAlignment: page.wide ? Text.AlignLeft : Text.AlignHCenter
-                text: page.controller.statusText
-                font.pixelSize: 18
-                font.weight: Font.Medium
-                wrapMode: Text.Wrap
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: page.controller.converted
-                wrapMode: Text.Wrap
-                color: AppTheme.colors.onSurfaceVariant
-                text: "İki taraf da onayladı — bu oyun artık tahtanın bu hâliyle sıradan bir Go maçı."
-            }
-            Label {
-                objectName: "message"
-                Layout.fillWidth: true
-                visible: text !== ""
-                wrapMode: Text.Wrap
-                color: AppTheme.colors.error
-                text: page.controller.message
-            }
-
-            Banner {
-                objectName: "pendingBanner"
-                visible: page.controller.showPendingBanner
-                RowLayout {
+                Layout.preferredWidth: page.wide ? 380 : -1
+                Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
+                Layout.alignment: Qt.AlignTop
+                spacing: 8
+    
+                Label {
+                    objectName: "status"
                     Layout.fillWidth: true
-                    spacing: 12
-                    VarkandeCard {
-                        look: VarkandeCard.Badge
-                        cardId: page.controller.pendingCardId
-                        drawerColor: page.controller.sideToMove
-                        previewRotation: page.controller.previewRotation
-                        Layout.preferredWidth: 60
-                        Layout.preferredHeight: 60
+                    horizontalAlignment: page.wide ? Text.AlignLeft : Text.AlignHCenter
+                    text: page.controller.statusText
+                    font.pixelSize: 18
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: page.controller.converted
+                    wrapMode: Text.Wrap
+                    color: AppTheme.colors.onSurfaceVariant
+                    text: "İki taraf da onayladı — bu oyun artık tahtanın bu hâliyle sıradan bir Go maçı."
+                }
+    
+                Banner {
+                    objectName: "pendingBanner"
+                    visible: page.controller.showPendingBanner
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        VarkandeCard {
+                            look: VarkandeCard.Badge
+                            cardId: page.controller.pendingCardId
+                            drawerColor: page.controller.sideToMove
+                            previewRotation: page.controller.previewRotation
+                            Layout.preferredWidth: 60
+                            Layout.preferredHeight: 60
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: page.controller.pendingTitle
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                        }
+                        ToolButton {
+                            objectName: "rotateButton"
+                            visible: page.controller.pendingIsShape
+                            enabled: page.controller.running
+                            icon.source: "qrc:/qt/qml/Morvelo/icons/rotate.svg"
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Şekli döndür (önizleme)"
+                            onClicked: page.controller.rotatePreview()
+                        }
                     }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: page.controller.pendingInstruction
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: page.controller.requiredCount > 0
+                        Label {
+                            objectName: "selectionCount"
+                            Layout.fillWidth: true
+                            text: page.controller.selectionText
+                        }
+                        AppButton {
+                            objectName: "clearSelectionButton"
+                            kind: AppButton.Text
+                            text: "Temizle"
+                            enabled: page.controller.canClearSelection
+                            onClicked: page.controller.clearSelection()
+                        }
+                        FilledButton {
+                            objectName: "confirmSelectionButton"
+                            text: "Onayla"
+                                                    enabled: page.controller.canConfirmSelection
+                            onClicked: page.controller.confirmSelection()
+                        }
+                    }
+                    FilledButton {
+                        objectName: "blockButton"
+                        Layout.fillWidth: true
+                        visible: page.controller.showBlockButton
+                        enabled: page.controller.running
+                        text: "Önceki Hamleyi İptal Et"
+                                            onClicked: page.controller.blockLastMove()
+                    }
+                }
+    
+                Banner {
+                    objectName: "shapeBanner"
+                    visible: page.controller.showShapeBanner
                     Label {
                         Layout.fillWidth: true
                         text: page.controller.pendingTitle
                         font.bold: true
                         wrapMode: Text.Wrap
                     }
-                    ToolButton {
-                        objectName: "rotateButton"
-                        visible: page.controller.pendingIsShape
-                        enabled: page.controller.running
-                        text: "↻"
-                        font.pixelSize: 22
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Şekli döndür (önizleme)"
-                        onClicked: page.controller.rotatePreview()
-                    }
-                }
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: page.controller.pendingInstruction
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: page.controller.requiredCount > 0
                     Label {
-                        objectName: "selectionCount"
+                        objectName: "shapeText"
                         Layout.fillWidth: true
-                        text: page.controller.selectionText
+                        wrapMode: Text.Wrap
+                        text: page.controller.shapeText
                     }
-                    Button {
-                        objectName: "clearSelectionButton"
-                        text: "Temizle"
-                        flat: true
-                        font.capitalization: Font.MixedCase
-                        enabled: page.controller.canClearSelection
-                        onClicked: page.controller.clearSelection()
-                    }
-                    FilledButton {
-                        objectName: "confirmSelectionButton"
-                        text: "Onayla"
-                        font.capitalization: Font.MixedCase
-                        enabled: page.controller.canConfirmSelection
-                        onClicked: page.controller.confirmSelection()
+                    RowLayout {
+                        Layout.alignment: Qt.AlignRight
+                        AppButton {
+                            objectName: "clearShapeButton"
+                            kind: AppButton.Text
+                            text: "Temizle"
+                            enabled: page.controller.running
+                            onClicked: page.controller.clearShape()
+                        }
+                        FilledButton {
+                            objectName: "confirmShapeButton"
+                            text: "Onayla"
+                            enabled: page.controller.canConfirmShape
+                            onClicked: page.controller.confirmShape()
+                        }
                     }
                 }
-                FilledButton {
-                    objectName: "blockButton"
+    
+                // Under the banners, with room for two lines kept while it is empty: neither its
+                // appearing nor its clearing moves a button under the mouse.
+                Label {
+                    id: messageLabel
+                    objectName: "message"
                     Layout.fillWidth: true
-                    visible: page.controller.showBlockButton
-                    enabled: page.controller.running
-                    text: "Önceki Hamleyi İptal Et"
-                    font.capitalization: Font.MixedCase
-                    onClicked: page.controller.blockLastMove()
+                    Layout.minimumHeight: 2 * messageMetrics.height
+                    wrapMode: Text.Wrap
+                    color: AppTheme.colors.error
+                    text: page.controller.message
+                    FontMetrics {
+                        id: messageMetrics
+                        font: messageLabel.font
+                    }
                 }
             }
-
-            Banner {
-                objectName: "shapeBanner"
-                visible: page.controller.showShapeBanner
-                Label {
-                    Layout.fillWidth: true
-                    text: page.controller.pendingTitle
-                    font.bold: true
-                    wrapMode: Text.Wrap
+    
+            GoBoardWidget {
+                objectName: "board"
+                Layout.row: page.wide ? 0 : 1
+                Layout.column: 0
+                Layout.rowSpan: page.wide ? 2 : 1
+                Layout.fillWidth: true
+                Layout.fillHeight: page.wide
+                // Narrow: what the panels leave, but never less than half the height.
+                Layout.preferredHeight: page.wide ? -1 : Math.min(grid.width, Math.max(scroller.height * 0.5,
+                    scroller.height - 24 - topPanel.implicitHeight - bottomPanel.implicitHeight - 2 * grid.rowSpacing))
+                board: page.controller.board
+                lastMoveIndex: page.controller.lastMoveIndex
+                koPoint: page.controller.koPoint
+                markers: page.controller.markers
+                interactive: page.controller.running
+                showCoordinates: true
+                previewColor: page.controller.previewColor
+                onTapped: (x, y) => page.controller.tapPoint(x, y)
+            }
+    
+            ColumnLayout {
+                id: bottomPanel
+                Layout.row: page.wide ? 1 : 2
+                Layout.column: page.wide ? 1 : 0
+                Layout.fillWidth: true
+                Layout.preferredWidth: page.wide ? 380 : -1
+                Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
+                Layout.alignment: Qt.AlignBottom
+                spacing: 8
+    
+                HandRow {
+                    objectName: "blackHand"
+                    label: "Siyah el:"
+                    cards: page.controller.blackHand
+                    chipsEnabled: page.controller.blackHandEnabled
                 }
-                Label {
-                    objectName: "shapeText"
+                HandRow {
+                    objectName: "whiteHand"
+                    label: "Beyaz el:"
+                    cards: page.controller.whiteHand
+                    chipsEnabled: page.controller.whiteHandEnabled
+                }
+    
+                Flow {
+                    objectName: "convertRow"
                     Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: page.controller.shapeText
+                    visible: page.controller.showConvertRow
+                    spacing: 6
+                    Label {
+                        height: 48
+                        verticalAlignment: Text.AlignVCenter
+                        text: "Normal oyuna dön:"
+                    }
+                    Chip {
+                        objectName: "convertBlack"
+                        text: "Siyah onaylıyor"
+                        selected: page.controller.blackAsksConvert
+                        onClicked: page.controller.setConvertRequest(1, !selected)
+                    }
+                    Chip {
+                        objectName: "convertWhite"
+                        text: "Beyaz onaylıyor"
+                        selected: page.controller.whiteAsksConvert
+                        onClicked: page.controller.setConvertRequest(2, !selected)
+                    }
+                }
+    
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: !page.controller.converted
+                    spacing: 8
+                    FilledButton {
+                        objectName: "drawButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: "Kart Çek"
+                                            enabled: page.controller.freeToAct
+                        onClicked: page.controller.draw()
+                    }
+                    AppButton {
+                        objectName: "normalMoveButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: page.controller.normalMoveText
+                        enabled: page.controller.freeToAct
+                        selected: page.controller.normalArmed
+                        onClicked: page.controller.toggleNormalMove()
+                    }
                 }
                 RowLayout {
-                    Layout.alignment: Qt.AlignRight
-                    Button {
-                        objectName: "clearShapeButton"
-                        text: "Temizle"
-                        flat: true
-                        font.capitalization: Font.MixedCase
+                    Layout.fillWidth: true
+                    spacing: 8
+                    AppButton {
+                        objectName: "passButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: "Pas"
+                        enabled: page.controller.freeToAct
+                        onClicked: page.controller.pass()
+                    }
+                    AppButton {
+                        objectName: "resignButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: "Terk Et"
                         enabled: page.controller.running
-                        onClicked: page.controller.clearShape()
-                    }
-                    FilledButton {
-                        objectName: "confirmShapeButton"
-                        text: "Onayla"
-                        font.capitalization: Font.MixedCase
-                        enabled: page.controller.canConfirmShape
-                        onClicked: page.controller.confirmShape()
+                        onClicked: resignDialog.open()
                     }
                 }
             }
         }
+    }
 
-        GoBoardWidget {
-            objectName: "board"
-            Layout.row: page.wide ? 0 : 1
-            Layout.column: 0
-            Layout.rowSpan: page.wide ? 2 : 1
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            board: page.controller.board
-            lastMoveIndex: page.controller.lastMoveIndex
-            koPoint: page.controller.koPoint
-            markers: page.controller.markers
-            interactive: page.controller.running
-            showCoordinates: true
-            previewColor: page.controller.previewColor
-            onTapped: (x, y) => page.controller.tapPoint(x, y)
-        }
+    ConfirmDialog {
+        id: resignDialog
+        objectName: "resignDialog"
+        title: "Oyunu terk et"
+        text: "Terk edersen oyunu rakibin kazanır. Emin misin?"
+        confirmText: "Terk Et"
+        onConfirmed: page.controller.resign()
+    }
 
-        ColumnLayout {
-            Layout.row: page.wide ? 1 : 2
-            Layout.column: page.wide ? 1 : 0
-            Layout.fillWidth: true
-            Layout.preferredWidth: page.wide ? 380 : -1
-            Layout.maximumWidth: page.wide ? 420 : Number.POSITIVE_INFINITY
-            Layout.alignment: Qt.AlignBottom
-            spacing: 8
+    // A local game lives only on this screen: leaving it while it runs loses it.
+    function confirmLeave() {
+        if (!page.controller.inProgress)
+            return true
+        leaveDialog.open()
+        return false
+    }
 
-            HandRow {
-                objectName: "blackHand"
-                label: "Siyah el:"
-                cards: page.controller.blackHand
-                chipsEnabled: page.controller.blackHandEnabled
-            }
-            HandRow {
-                objectName: "whiteHand"
-                label: "Beyaz el:"
-                cards: page.controller.whiteHand
-                chipsEnabled: page.controller.whiteHandEnabled
-            }
-
-            Flow {
-                objectName: "convertRow"
-                Layout.fillWidth: true
-                visible: page.controller.showConvertRow
-                spacing: 6
-                Label {
-                    height: 48
-                    verticalAlignment: Text.AlignVCenter
-                    text: "Normal oyuna dön:"
-                }
-                Chip {
-                    objectName: "convertBlack"
-                    text: "Siyah onaylıyor"
-                    selected: page.controller.blackAsksConvert
-                    onClicked: page.controller.setConvertRequest(1, !selected)
-                }
-                Chip {
-                    objectName: "convertWhite"
-                    text: "Beyaz onaylıyor"
-                    selected: page.controller.whiteAsksConvert
-                    onClicked: page.controller.setConvertRequest(2, !selected)
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                visible: !page.controller.converted
-                spacing: 8
-                FilledButton {
-                    objectName: "drawButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    text: "Kart Çek"
-                    font.capitalization: Font.MixedCase
-                    enabled: page.controller.freeToAct
-                    onClicked: page.controller.draw()
-                }
-                Button {
-                    objectName: "normalMoveButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    text: page.controller.normalMoveText
-                    font.capitalization: Font.MixedCase
-                    enabled: page.controller.freeToAct
-                    Material.background: page.controller.normalArmed ? AppTheme.colors.tertiaryContainer : undefined
-                    onClicked: page.controller.toggleNormalMove()
-                }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Button {
-                    objectName: "passButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    text: "Pas"
-                    flat: true
-                    font.capitalization: Font.MixedCase
-                    enabled: page.controller.freeToAct
-                    onClicked: page.controller.pass()
-                }
-                Button {
-                    objectName: "resignButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    text: "Terk Et"
-                    flat: true
-                    font.capitalization: Font.MixedCase
-                    enabled: page.controller.running
-                    onClicked: page.controller.resign()
-                }
-            }
-        }
+    ConfirmDialog {
+        id: leaveDialog
+        objectName: "leaveDialog"
+        title: "Oyundan çık"
+        text: "Bu Varkande oyunu kaydedilmiyor; çıkarsan oyun kaybolur. Yine de çıkmak istiyor musun?"
+        confirmText: "Çık"
+        onConfirmed: Navigation.leave()
     }
 
     VarkandeCardRevealDialog {

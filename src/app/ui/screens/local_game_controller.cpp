@@ -123,6 +123,12 @@ int LocalGameController::lastMoveIndex() const {
     return last.isPass() ? -1 : *last.x + *last.y * _game->boardSize();
 }
 
+QString LocalGameController::passNotice() const {
+    if (!running() || _game->moves().empty() || !_game->moves().back().isPass()) return {};
+    if (blindActive()) return tr("Pas geçildi");
+    return _game->moves().back().color == StoneColor::black ? tr("Siyah pas geçti") : tr("Beyaz pas geçti");
+}
+
 int LocalGameController::koPoint() const {
     return _game ? _game->koPoint().value_or(-1) : -1;
 }

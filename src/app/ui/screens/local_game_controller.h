@@ -35,6 +35,7 @@ class LocalGameController : public QObject {
     Q_PROPERTY(kestrin::BoardPosition territory READ territory NOTIFY stateChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
     Q_PROPERTY(int moveCount READ moveCount NOTIFY stateChanged)
+    Q_PROPERTY(QString passNotice READ passNotice NOTIFY stateChanged)
     Q_PROPERTY(bool running READ running NOTIFY stateChanged)
     Q_PROPERTY(bool thinking READ thinking NOTIFY stateChanged)
     // StoneColor index of the player to move.
@@ -86,6 +87,9 @@ public:
     QString title() const;
     BoardPosition board() const { return _board; }
     int lastMoveIndex() const;
+    // While the game runs and the last move was a pass: who passed ("Siyah pas geçti"), so
+    // that a pass is seen on screen; otherwise empty.
+    QString passNotice() const;
     int koPoint() const;
     BoardPosition territory() const { return _territory; }
     QString statusText() const;

@@ -62,7 +62,20 @@ bool VarkandeGameController::_perform(Action action) {
 
 void VarkandeGameController::_refresh() {
     if (_engine) _board = BoardPosition(_engine->game().board());
+    // The chosen points and the preview rotation belong to the pending card: once it is gone
+    // (resolved, or dropped by the conversion to plain Go) their rings must not stay behind.
+    if (!_engine || !_engine->pendingCard()) {
+        _selection.clear();
+        _previewRotation = 0;
+    }
     emit changed();
+}
+
+bool VarkandeGameController::inProgress() const {
+    if (!_engine || _engine->isOver()) return false;
+    return !_engine->game().moves().empty() || _engine->pendingCard() || !_engine->discard().empty() ||
+           !_engine->handOf(StoneColor::black).empty() || !_engine->handOf(StoneColor::white).empty() ||
+           _engine->converted();
 }
 
 void VarkandeGameController::tapPoint(int x, int y) {

@@ -27,6 +27,7 @@ class VarkandeGameController : public QObject {
     Q_PROPERTY(QString deckText READ deckText NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
+    Q_PROPERTY(bool inProgress READ inProgress NOTIFY changed)
     Q_PROPERTY(bool converted READ converted NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
@@ -115,6 +116,8 @@ public:
     QString deckText() const;
     QString statusText() const;
     bool running() const { return _engine && !_engine->isOver() && !_revealOpen; }
+    // Something has happened in a game that has not ended: leaving now would lose it.
+    bool inProgress() const;
     bool converted() const { return _engine && _engine->converted(); }
     QString message() const { return _message; }
     BoardPosition board() const { return _board; }

@@ -19,7 +19,6 @@ namespace kestrin {
 namespace {
 
 constexpr char kColumnLetters[] = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
-constexpr double kStoneRadius = 0.46;  // × cell
 
 void paintGrid(QPainter& painter, const BoardMetrics& m) {
     QPen pen(board_colors::ink, 1.2);
@@ -44,23 +43,26 @@ void paintStarPoints(QPainter& painter, const BoardMetrics& m) {
     }
 }
 
+// Column letters along the top and row numbers along the left, each centred in the band
+// that edge stones leave free.
 void paintCoordinates(QPainter& painter, const BoardMetrics& m) {
     QFont font = painter.font();
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(0.26 * m.cell))));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(m.labelSize))));
     painter.setFont(font);
     QColor ink = board_colors::ink;
     ink.setAlphaF(0.7f);
     painter.setPen(ink);
     const QFontMetricsF metrics(font);
-    const double top = 0.1 * m.margin;
+    const double band = m.labelBand();
+    const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
     for (int i = 0; i < m.size; ++i) {
         const QString letter(QChar::fromLatin1(kColumnLetters[i]));
         const double x = m.pointOffset(i, 0).x() - metrics.horizontalAdvance(letter) / 2;
-        painter.drawText(QPointF(x, top + metrics.ascent()), letter);
+        painter.drawText(QPointF(x, band / 2 + baselineOffset), letter);
 
         const QString number = QString::number(m.size - i);
-        const double y = m.pointOffset(0, i).y() + (metrics.ascent() - metrics.descent()) / 2;
-        painter.drawText(QPointF(2, y), number);
+        const double y = m.pointOffset(0, i).y() + baselineOffset;
+        painter.drawText(QPointF((band - metrics.horizontalAdvance(number)) / 2, y), number);
     }
 }
 
@@ -213,7 +215,7 @@ struct StoneSprites {
 
 void paintStones(QPainter& painter, const BoardMetrics& m, const BoardScene& scene) {
     const GoBoard& board = *scene.board;
-    const double radius = kStoneRadius * m.cell;
+    const double radius = m.stoneRadius();
     const DevicePixels device(painter);
     // Sprites need a plain scale and shift; anything else paints each stone directly.
     const bool useSprites = device.plainScale();
@@ -272,7 +274,7 @@ void paintPreview(QPainter& painter, const BoardMetrics& m, const BoardScene& sc
         return;
     const QColor shade = stoneShade(scene.monochrome ? StoneColor::white : scene.previewColor);
     const QPointF c = m.pointOffset(index % m.size, index / m.size);
-    const double radius = kStoneRadius * m.cell;
+    const double radius = m.stoneRadius();
     QColor fill = shade;
     fill.setAlphaF(0.4f);
     QColor outline = shade;
@@ -319,7 +321,7 @@ void paintBlurredDisc(QPainter& painter, QPointF centre, double radius, double s
 
 void paintBoard(QPainter& painter, const BoardScene& scene, double side) {
     if (!scene.board || side <= 0) return;
-    const BoardMetrics m(scene.board->size(), side);
+    const BoardMetrics m(scene.board->size(), side, scene.showCoordinates);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 

@@ -112,7 +112,7 @@ QPointF GoBoardWidget::_origin() const {
 
 std::optional<QPoint> GoBoardWidget::_pointFromOffset(QPointF position) const {
     if (_board.isNull() || _side() <= 0) return std::nullopt;
-    const BoardMetrics m(_board.size(), _side());
+    const BoardMetrics m(_board.size(), _side(), _showCoordinates);
     const QPointF p = position - _origin();
     // std::round rounds halves away from zero.
     const int x = static_cast<int>(std::round((p.x() - m.margin) / m.cell));
@@ -124,7 +124,7 @@ std::optional<QPoint> GoBoardWidget::_pointFromOffset(QPointF position) const {
 }
 
 QPointF GoBoardWidget::pointCenter(int x, int y) const {
-    const BoardMetrics m(std::max(1, _board.size()), _side());
+    const BoardMetrics m(std::max(1, _board.size()), _side(), _showCoordinates);
     return _origin() + m.pointOffset(x, y);
 }
 

@@ -29,7 +29,7 @@ void paintSmallStone(QPainter& painter, QPointF centre, double size, const QColo
 GokeWidget::GokeWidget(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     setImplicitWidth(2 * kColumnWidth + kGap);
-    setImplicitHeight(kBowlSize + 4 + kLabelHeight);
+    setImplicitHeight(kRingRoom + kBowlSize + 4 + kLabelHeight);
     connect(this, &GokeWidget::changed, this, [this] { update(); });
 }
 
@@ -57,7 +57,7 @@ void GokeWidget::paint(QPainter* painter) {
     const bool bowlFirst = _color == StoneColor::black;
     const double bowlLeft = bowlFirst ? 0 : kColumnWidth + kGap;
     const double lidLeft = bowlFirst ? kColumnWidth + kGap : 0;
-    const double circlesMiddle = kBowlSize / 2;
+    const double circlesMiddle = kRingRoom + kBowlSize / 2;
 
     _paintBowl(*painter, {bowlLeft + kColumnWidth / 2, circlesMiddle});
     _paintLid(*painter, {lidLeft + kColumnWidth / 2, circlesMiddle});
@@ -107,7 +107,7 @@ void GokeWidget::_paintLabel(QPainter& painter, double columnLeft, const QString
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(_textColor);
-    painter.drawText(QRectF(columnLeft, kBowlSize + 4, kColumnWidth, kLabelHeight),
+    painter.drawText(QRectF(columnLeft, kRingRoom + kBowlSize + 4, kColumnWidth, kLabelHeight),
                      Qt::AlignHCenter | Qt::AlignTop, text);
 }
 

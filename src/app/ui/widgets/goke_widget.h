@@ -29,6 +29,8 @@ public:
     static constexpr double kGap = 10;
     static constexpr double kColumnWidth = 64;  // room for the label under each circle
     static constexpr double kLabelHeight = 18;
+    // Room above the circles for half the turn ring's width, which the item would clip.
+    static constexpr double kRingRoom = 2;
 
     explicit GokeWidget(QQuickItem* parent = nullptr);
 

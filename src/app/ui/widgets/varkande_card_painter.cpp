@@ -48,29 +48,45 @@ void cardBody(QPainter& painter, const QRectF& box, const QBrush& fill) {
     painter.drawRoundedRect(box.adjusted(0.6, 0.6, -0.6, -0.6), kCardRadius, kCardRadius);
 }
 
-// At most two lines of `text` within `width`, the second cut with an ellipsis if needed.
-QStringList twoLines(const QString& text, const QFont& font, double width) {
+// At most `maxLines` lines of `text` within `width`, the last cut with an ellipsis if
+// needed; `cut` tells whether it was.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines, bool* cut = nullptr) {
     QTextLayout layout(text, font);
     layout.beginLayout();
     QStringList lines;
-    int secondStart = 0;
+    int lastStart = 0;
     bool more = false;
     for (int i = 0;; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        if (i == 2) {
+        if (i == maxLines) {
             more = true;
             break;
         }
-        if (i == 1) secondStart = line.textStart();
+        lastStart = line.textStart();
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     if (more) {
-        lines[1] = QFontMetricsF(font).elidedText(text.mid(secondStart).trimmed(), Qt::ElideRight, width);
+        lines.back() = QFontMetricsF(font).elidedText(text.mid(lastStart).trimmed(), Qt::ElideRight, width);
     }
+    if (cut) *cut = more;
     return lines;
+}
+
+// The title whole at the largest size from `font`'s down to 12 pixels: in two lines, or in
+// three at 13 pixels for the longest titles (still above the card's panel); only a title too
+// long even then is cut. `font` receives the size chosen.
+QStringList fittedTitle(const QString& text, QFont& font, double width) {
+    bool cut = false;
+    for (int size = font.pixelSize(); size >= 12; --size) {
+        font.setPixelSize(size);
+        QStringList lines = wrappedLines(text, font, width, 2, &cut);
+        if (!cut) return lines;
+    }
+    font.setPixelSize(13);
+    return wrappedLines(text, font, width, 3);
 }
 
 QString signedCount(const JokerCard& card) {
@@ -275,9 +291,9 @@ void cardFace(QPainter& painter, const JokerCard& card, StoneColor drawer) {
     QFont title = painter.font();
     title.setBold(true);
     title.setPixelSize(16);
+    const QStringList lines = fittedTitle(QString::fromStdString(card.titleTr), title, box.width() - 28);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    const QStringList lines = twoLines(QString::fromStdString(card.titleTr), title, box.width() - 28);
     const double lineHeight = QFontMetricsF(title).height();
     for (int i = 0; i < lines.size(); ++i) {
         painter.drawText(QRectF(14, 16 + i * lineHeight, box.width() - 28, lineHeight), Qt::AlignCenter,
