@@ -253,6 +253,19 @@ const ScreenSample kScreens[] = {
             "  setup: ({ boardSize: 19, komi: 6.5, handicap: [], opponent: \"humanVsAi\", aiLevel: 5, aiColor: 2,\n"
             "           mainTimeSeconds: 600, byoYomiSeconds: 30, byoYomiPeriods: 3, format: 0, playerName: \"Ayşe\" }) }",
      .windowSize = QSize(560, 760)},
+    {.name = "local-game-small",
+     .qml = "import MorveloScreenshots\n"
+            "LocalGameScreen { id: p\n"
+            "  setup: ({ boardSize: 19, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+            "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 1, playerName: \"Ayşe\" })\n"
+            "  Timer { running: true; interval: 1; onTriggered: { Screenshots.playSample(p.controller, 19); p.controller.pass() } } }",
+     .windowSize = QSize(600, 520)},
+    {"local-game-resign-dialog",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p\n"
+     "  setup: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
+     "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 0, playerName: \"Ayşe\" }) }",
+     "resignButton"},
 };
 
 constexpr QSize kWindowSize(900, 720);
