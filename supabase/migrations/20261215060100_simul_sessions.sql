@@ -19,6 +19,10 @@ create trigger simul_sessions_set_updated_at
   before update on public.simul_sessions
   for each row execute function public.set_updated_at();
 
+create trigger simul_sessions_0_stamp_server_fields
+  before insert on public.simul_sessions
+  for each row execute function public.stamp_server_fields();
+
 -- A finished session stays finished; marking it finished again is harmless
 -- (the host's screen repeats it on later board updates).
 create or replace function public.guard_simul_session_update()

@@ -44,6 +44,9 @@ create table public.online_games (
   white2_username  text,
   is_varkande      boolean not null default false,
   varkande_state   jsonb check (varkande_state is null or jsonb_typeof(varkande_state) = 'object'),
+  -- Counted on by the server on every write of a card-variant game; a write
+  -- names the version it read (see guard_online_game_update).
+  varkande_state_version integer not null default 0,
   -- Set by the backend when the rating change of a ranked game was applied.
   rated_at         timestamptz,
   created_at       timestamptz not null default now(),
@@ -53,7 +56,13 @@ create table public.online_games (
   constraint online_games_ranked_kind
     check (not is_ranked or (board_size = 19 and not is_rengo and not is_varkande)),
   constraint online_games_rengo_seats
-    check (is_rengo = (black2_user_id is not null and white2_user_id is not null))
+    check (is_rengo = (black2_user_id is not null and white2_user_id is not null)),
+  constraint online_games_second_seats_only_rengo
+    check (is_rengo or (black2_user_id is null and white2_user_id is null)),
+  -- The triggers refuse larger documents with a clearer message first.
+  constraint online_games_sgf_size check (octet_length(sgf) <= 262144),
+  constraint online_games_varkande_state_size
+    check (varkande_state is null or octet_length(varkande_state::text) <= 262144)
 );
 
 create index online_games_black_idx on public.online_games (black_user_id);
@@ -62,12 +71,141 @@ create index online_games_black2_idx on public.online_games (black2_user_id) whe
 create index online_games_white2_idx on public.online_games (white2_user_id) where white2_user_id is not null;
 create index online_games_public_idx on public.online_games (updated_at desc) where not is_private;
 create index online_games_simul_idx on public.online_games (simul_session_id) where simul_session_id is not null;
+create index online_games_inviter_idx on public.online_games (inviter_id) where status = 'invited';
 
--- Status changes clients may make, and by whom. The row policies already
--- restrict updates to the game's players; this adds the rules that depend on
--- the old row: only the invitee answers an invitation, only the inviter
--- withdraws it, moves change only running games, and a game that ended stays
--- as it ended.
+-- Moves of an SGF text: the B and W values of its main line, in order, as
+-- the colour letter followed by the point ("Bdd"), a pass as the bare letter
+-- ("B", also for "tt"). Comparing these lists instead of whole texts lets a
+-- writer change its formatting and root properties. Null when the text
+-- cannot be read safely (a bracket that never closes).
+--
+-- Linear in the text: escapes are removed first, so every value is "[" up to
+-- the next "]"; the main line ends at the first ")" (only the first child of
+-- each node belongs to it). Callers bound the size before calling.
+create or replace function private.sgf_moves(p_sgf text)
+returns text[]
+language sql
+immutable
+strict
+as $$
+  with plain as (
+    select text,
+           position('[' in reverse(text)) as last_open,
+           position(']' in reverse(text)) as last_close
+    from (select regexp_replace(p_sgf, '\\.', '', 'g') as text) unescaped
+  ), readable as (
+    select text from plain
+    where last_open = 0 or (last_close > 0 and last_close < last_open)
+  ), tokens as (
+    select m[1] as token, n
+    from readable, regexp_matches(readable.text, '(\[[^]]*\]|[A-Za-z]+|[;)])', 'g') with ordinality as t (m, n)
+  ), main_line as (
+    select token, n from tokens
+    where n < coalesce((select min(n) from tokens where token = ')'), 'infinity'::numeric)
+  ), grouped as (
+    select token, n,
+           count(*) filter (where token = ';') over w as node,
+           count(*) filter (where token ~ '^[A-Za-z]') over w as property
+    from main_line
+    window w as (order by n)
+  ), properties as (
+    select node, property,
+           min(token) filter (where token ~ '^[A-Za-z]') as name,
+           (array_agg(token order by n) filter (where token like '[%'))[1] as first_value
+    from grouped
+    group by node, property
+  ), moves as (
+    select node, (array_agg(name || case when first_value in ('[]', '[tt]') then ''
+                                         else substr(first_value, 2, length(first_value) - 2) end
+                            order by property))[1] as move
+    from properties
+    where name in ('B', 'W') and first_value is not null
+    group by node
+  )
+  select case when exists (select 1 from readable)
+              then (select coalesce(array_agg(move order by node), '{}') from moves) end
+$$;
+
+grant execute on function private.sgf_moves(text) to authenticated;
+
+-- Both writes refuse an oversized document before anything reads it.
+create or replace function private.check_game_document_sizes(p_sgf text, p_varkande_state jsonb)
+returns void
+language plpgsql
+immutable
+as $$
+begin
+  if octet_length(p_sgf) > 262144 then
+    raise exception 'Oyun kaydı (SGF) en fazla 256 KiB olabilir.' using errcode = '22001';
+  end if;
+  if p_varkande_state is not null and octet_length(p_varkande_state::text) > 262144 then
+    raise exception 'Kart varyantı durumu en fazla 256 KiB olabilir.' using errcode = '22001';
+  end if;
+end;
+$$;
+
+grant execute on function private.check_game_document_sizes(text, jsonb) to authenticated;
+
+-- New games: names from the profiles, an empty start position, at most 20
+-- unanswered invitations per inviter, one game per rengo room.
+create or replace function public.prepare_online_game_insert()
+returns trigger
+language plpgsql
+security definer
+set search_path = public
+as $$
+begin
+  perform private.check_game_document_sizes(new.sgf, new.varkande_state);
+  if coalesce(cardinality(private.sgf_moves(new.sgf)), -1) <> 0 then
+    raise exception 'Yeni bir oyun hamlesiz, boş tahtayla başlar.' using errcode = '42501';
+  end if;
+  new.black_username := public.display_name_of(new.black_user_id);
+  new.white_username := public.display_name_of(new.white_user_id);
+  new.black2_username := case when new.black2_user_id is not null then public.display_name_of(new.black2_user_id) end;
+  new.white2_username := case when new.white2_user_id is not null then public.display_name_of(new.white2_user_id) end;
+  new.varkande_state_version := 0;
+
+  if new.status = 'invited' then
+    perform pg_advisory_xact_lock(hashtext('invitations ' || new.inviter_id));
+    if (select count(*) from public.online_games
+        where inviter_id = new.inviter_id and status = 'invited') >= 20 then
+      raise exception 'Yanıt bekleyen en fazla 20 davetin olabilir.';
+    end if;
+  end if;
+
+  -- A rengo room starts one game: a second game of the same host and seats
+  -- made after the room opened is refused.
+  if new.is_rengo then
+    perform pg_advisory_xact_lock(hashtext('rengo game ' || new.inviter_id));
+    if exists (select 1 from public.rengo_rooms r
+               join public.online_games g
+                 on g.is_rengo and g.inviter_id = r.host_id and g.created_at >= r.created_at
+                and g.black_user_id = r.black1_user_id and g.white_user_id = r.white1_user_id
+                and g.black2_user_id = r.black2_user_id and g.white2_user_id = r.white2_user_id
+               where r.host_id = new.inviter_id
+                 and r.black1_user_id = new.black_user_id and r.white1_user_id = new.white_user_id
+                 and r.black2_user_id = new.black2_user_id and r.white2_user_id = new.white2_user_id) then
+      raise exception 'Bu odanın oyunu zaten başlatıldı.' using errcode = '42501';
+    end if;
+  end if;
+  return new;
+end;
+$$;
+
+revoke all on function public.prepare_online_game_insert() from public, anon, authenticated;
+
+create trigger online_games_a_prepare_insert
+  before insert on public.online_games
+  for each row execute function public.prepare_online_game_insert();
+
+
+-- Changes a client may make to a game. The row policies already limit
+-- updates to the game's players. Invitations: only the invitee answers, only
+-- the inviter withdraws. Running plain and rengo games: only the player to
+-- move writes, and only the stored moves plus one move or pass of their
+-- colour, their own resignation, or (after two passes) the scored result.
+-- Card-variant games: each write names the state version it read. Ended
+-- games stay as they ended.
 create or replace function public.guard_online_game_update()
 returns trigger
 language plpgsql
@@ -75,6 +213,13 @@ set search_path = public
 as $$
 declare
   me constant uuid := auth.uid();
+  old_moves text[];
+  new_moves text[];
+  move_count integer;
+  mover_colour text;
+  mover_id uuid;
+  point text;
+  last_point text;
 begin
   if current_user not in ('anon', 'authenticated') then
     return new;
@@ -82,9 +227,23 @@ begin
   if old.status in ('finished', 'declined', 'cancelled') then
     raise exception 'Bu oyun sona erdi, artık değiştirilemez.' using errcode = '42501';
   end if;
+  perform private.check_game_document_sizes(new.sgf, new.varkande_state);
+
+  if old.is_varkande then
+    if new.varkande_state_version is distinct from old.varkande_state_version then
+      raise exception 'stale varkande_state: the game changed since version % was read', new.varkande_state_version
+        using errcode = 'PT409';
+    end if;
+    new.varkande_state_version := old.varkande_state_version + 1;
+  elsif new.varkande_state is distinct from old.varkande_state
+        or new.varkande_state_version is distinct from old.varkande_state_version then
+    raise exception 'Kart varyantı durumu yalnızca kart varyantı oyununda yazılabilir.' using errcode = '42501';
+  end if;
+
   if new.status is distinct from old.status then
     if old.status = 'invited' and new.status in ('active', 'declined') then
-      if me = old.inviter_id then
+      if me is distinct from (case when old.inviter_id = old.black_user_id then old.white_user_id
+                                   else old.black_user_id end) then
         raise exception 'Daveti yalnızca davet edilen oyuncu yanıtlayabilir.' using errcode = '42501';
       end if;
     elsif old.status = 'invited' and new.status = 'cancelled' then
@@ -95,12 +254,87 @@ begin
       raise exception 'Oyun durumu % iken % yapılamaz.', old.status, new.status using errcode = '42501';
     end if;
   end if;
-  if old.status <> 'active'
-     and (new.sgf is distinct from old.sgf
-          or new.current_turn is distinct from old.current_turn
-          or new.result_text is distinct from old.result_text
-          or new.varkande_state is distinct from old.varkande_state) then
-    raise exception 'Hamleler yalnızca süren bir oyunda yazılabilir.' using errcode = '42501';
+
+  if old.status <> 'active' then
+    if new.sgf is distinct from old.sgf
+       or new.current_turn is distinct from old.current_turn
+       or new.result_text is distinct from old.result_text
+       or new.varkande_state is distinct from old.varkande_state then
+      raise exception 'Hamleler yalnızca süren bir oyunda yazılabilir.' using errcode = '42501';
+    end if;
+    return new;
+  end if;
+
+  -- A running card-variant game: its players write the state document,
+  -- which only the clients can judge.
+  if old.is_varkande then
+    return new;
+  end if;
+
+  -- A running plain or rengo game.
+  old_moves := private.sgf_moves(old.sgf);
+  new_moves := private.sgf_moves(new.sgf);
+  if new_moves is null then
+    raise exception 'Oyun kaydı (SGF) okunamadı.' using errcode = '42501';
+  end if;
+  if new_moves is not distinct from old_moves
+     and new.status = old.status
+     and new.current_turn is not distinct from old.current_turn
+     and new.result_text is not distinct from old.result_text then
+    return new;
+  end if;
+
+  move_count := coalesce(cardinality(old_moves), 0);
+  -- Colours alternate from Black, or from White after handicap stones; in
+  -- rengo the seats take turns in the order black, white, black 2, white 2.
+  mover_colour := case when (move_count % 2 = 0) = (jsonb_array_length(old.handicap_stones) = 0) then 'B' else 'W' end;
+  mover_id := case
+    when old.is_rengo then (array[old.black_user_id, old.white_user_id, old.black2_user_id, old.white2_user_id])[move_count % 4 + 1]
+    when mover_colour = 'B' then old.black_user_id
+    else old.white_user_id
+  end;
+  if me is distinct from mover_id then
+    raise exception 'Sıra sende değil: hamleyi yalnızca sırası gelen oyuncu yazabilir.' using errcode = '42501';
+  end if;
+
+  if new_moves is not distinct from old_moves then
+    -- Resignation of the player to move: the result names the other side
+    -- first, as the rating reads it.
+    if new.status = 'finished'
+       and starts_with(coalesce(new.result_text, ''), case mover_colour when 'B' then 'Beyaz' else 'Siyah' end) then
+      return new;
+    end if;
+    raise exception 'Hamle eklemeden yalnızca terk edilebilir; sonuç rakibin kazandığını göstermeli.' using errcode = '42501';
+  end if;
+
+  if cardinality(new_moves) <> move_count + 1 or new_moves[1:move_count] is distinct from coalesce(old_moves, '{}') then
+    raise exception 'Bir yazımda kayıtlı hamlelere tam olarak bir hamle ya da pas eklenebilir.' using errcode = '42501';
+  end if;
+  if left(new_moves[move_count + 1], 1) <> mover_colour then
+    raise exception 'Sıradaki hamle % rengin hamlesi olmalı.', case mover_colour when 'B' then 'siyah' else 'beyaz' end
+      using errcode = '42501';
+  end if;
+  point := substr(new_moves[move_count + 1], 2);
+  if point <> '' and not (point ~ '^[a-s][a-s]$'
+                          and ascii(substr(point, 1, 1)) - 97 < old.board_size
+                          and ascii(substr(point, 2, 1)) - 97 < old.board_size) then
+    raise exception 'Hamle tahtanın dışında.' using errcode = '42501';
+  end if;
+  last_point := case when move_count > 0 then substr(old_moves[move_count], 2) end;
+
+  if point = '' and last_point = '' then
+    -- The second pass in a row ends the game with the scored result.
+    if new.status <> 'finished'
+       or coalesce(new.result_text, '') !~ '^(Berabere|(Siyah|Beyaz) \+\S+ puan)$' then
+      raise exception 'İki pastan sonra oyun sayılmış sonucuyla bitmeli.' using errcode = '42501';
+    end if;
+    return new;
+  end if;
+  if new.status <> 'active' or new.result_text is not null then
+    raise exception 'Oyun yalnızca iki pasla ya da terk edilerek biter.' using errcode = '42501';
+  end if;
+  if new.current_turn is distinct from (case mover_colour when 'B' then 'white' else 'black' end) then
+    raise exception 'Hamleden sonra sıra rakibe geçer.' using errcode = '42501';
   end if;
   return new;
 end;
@@ -207,7 +441,7 @@ grant insert (board_size, komi, handicap_stones, black_user_id, white_user_id, b
               simul_board_no, is_ranked, is_private, is_rengo, is_memory_mode, black2_user_id,
               black2_username, white2_user_id, white2_username, is_varkande, varkande_state)
   on table public.online_games to authenticated;
-grant update (sgf, current_turn, status, result_text, varkande_state, updated_at)
+grant update (sgf, current_turn, status, result_text, varkande_state, varkande_state_version, updated_at)
   on table public.online_games to authenticated;
 grant all on table public.online_games to service_role;
 
@@ -229,6 +463,12 @@ create table public.open_challenges (
 );
 
 create index open_challenges_open_idx on public.open_challenges (created_at desc) where status = 'open';
+create index open_challenges_host_idx on public.open_challenges (host_id) where status = 'open';
+
+-- The host's name from the profiles; at most 20 open challenges per host.
+create trigger open_challenges_0_stamp_server_fields
+  before insert on public.open_challenges
+  for each row execute function public.stamp_server_fields();
 
 create or replace function public.guard_open_challenge_update()
 returns trigger

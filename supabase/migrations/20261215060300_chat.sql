@@ -4,11 +4,19 @@ create table public.lobby_messages (
   id         uuid primary key default gen_random_uuid(),
   user_id    uuid not null references auth.users (id) on delete cascade,
   username   text not null,
-  content    text not null check (btrim(content) <> '' and char_length(content) <= 2000),
+  -- As long as the chat inputs allow.
+  content    text not null constraint lobby_messages_content_length
+             check (btrim(content) <> '' and char_length(content) <= 500),
   created_at timestamptz not null default now()
 );
 
 create index lobby_messages_created_idx on public.lobby_messages (created_at desc);
+create index lobby_messages_user_idx on public.lobby_messages (user_id, created_at);
+
+-- The sender's name from the profiles; at most 30 lines a minute per user.
+create trigger lobby_messages_0_stamp_server_fields
+  before insert on public.lobby_messages
+  for each row execute function public.stamp_server_fields();
 
 alter table public.lobby_messages enable row level security;
 
@@ -30,11 +38,17 @@ create table public.game_messages (
   game_id    uuid not null references public.online_games (id) on delete cascade,
   user_id    uuid not null references auth.users (id) on delete cascade,
   username   text not null,
-  content    text not null check (btrim(content) <> '' and char_length(content) <= 2000),
+  content    text not null constraint game_messages_content_length
+             check (btrim(content) <> '' and char_length(content) <= 500),
   created_at timestamptz not null default now()
 );
 
 create index game_messages_game_idx on public.game_messages (game_id, created_at desc);
+create index game_messages_user_idx on public.game_messages (user_id, created_at);
+
+create trigger game_messages_0_stamp_server_fields
+  before insert on public.game_messages
+  for each row execute function public.stamp_server_fields();
 
 alter table public.game_messages enable row level security;
 

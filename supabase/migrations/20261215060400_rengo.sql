@@ -136,6 +136,15 @@ $$;
 revoke all on function public.guard_rengo_room_update() from public, anon, authenticated;
 revoke all on function public.guard_rengo_request_update() from public, anon, authenticated;
 
+-- Host and seat names from the profiles, also when the host changes seats.
+create trigger rengo_rooms_0_stamp_server_fields
+  before insert or update on public.rengo_rooms
+  for each row execute function public.stamp_server_fields();
+
+create trigger rengo_join_requests_0_stamp_server_fields
+  before insert on public.rengo_join_requests
+  for each row execute function public.stamp_server_fields();
+
 create trigger rengo_rooms_a_guard_update
   before update on public.rengo_rooms
   for each row execute function public.guard_rengo_room_update();

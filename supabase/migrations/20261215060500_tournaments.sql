@@ -67,6 +67,16 @@ create trigger tournament_pairings_set_updated_at
   before update on public.tournament_pairings
   for each row execute function public.set_updated_at();
 
+-- The organizer's name, and a person's name and seed rating, from the
+-- profiles; computer participants keep the names and ratings given.
+create trigger tournaments_0_stamp_server_fields
+  before insert on public.tournaments
+  for each row execute function public.stamp_server_fields();
+
+create trigger tournament_participants_0_stamp_server_fields
+  before insert on public.tournament_participants
+  for each row execute function public.stamp_server_fields();
+
 -- Wins count every finished pairing a participant won, byes included (a bye
 -- is recorded as a won pairing).
 create view public.tournament_standings
@@ -344,8 +354,12 @@ begin
 end;
 $$;
 
--- Records the winner of a pairing. Both players of an online game report the
--- same result: a pairing that is already finished is returned unchanged.
+-- Records the result of a pairing. A pairing with a game takes its winner
+-- from the game once the game is finished (a game without a winner, a draw,
+-- is decided by the organizer). A pairing without a game (a person against a computer
+-- participant, played on the person's board) takes the first report of a
+-- player or the organizer; the organizer may correct it until the next
+-- round is paired.
 create or replace function public.report_pairing_result(p_pairing_id uuid, p_winner_participant_id uuid)
 returns public.tournament_pairings
 language plpgsql
@@ -356,6 +370,10 @@ declare
   me constant uuid := auth.uid();
   pairing public.tournament_pairings;
   tournament public.tournaments;
+  game public.online_games;
+  winner_user uuid;
+  winner uuid := p_winner_participant_id;
+  is_organizer boolean;
 begin
   if me is null then
     raise exception 'Sonuç bildirmek için giriş yapmış olman gerekiyor.' using errcode = '42501';
@@ -365,24 +383,49 @@ begin
     raise exception 'Eşleşme bulunamadı.';
   end if;
   select * into tournament from public.tournaments where id = pairing.tournament_id;
-  if tournament.organizer_id <> me
+  is_organizer := tournament.organizer_id = me;
+  if not is_organizer
      and not exists (select 1 from public.tournament_participants p
                      where p.id in (pairing.participant1_id, pairing.participant2_id) and p.user_id = me) then
     raise exception 'Sonucu yalnızca eşleşmenin oyuncuları ya da organizatör bildirebilir.' using errcode = '42501';
   end if;
-  if pairing.status = 'finished' then
-    return pairing;
+
+  if pairing.online_game_id is not null then
+    if pairing.status = 'finished' then
+      return pairing;
+    end if;
+    select * into game from public.online_games where id = pairing.online_game_id;
+    if game.status is distinct from 'finished' then
+      raise exception 'Eşleşmenin oyunu bitmeden sonuç bildirilemez.';
+    end if;
+    winner_user := case
+      when game.result_text like 'Siyah%' then game.black_user_id
+      when game.result_text like 'Beyaz%' then game.white_user_id
+    end;
+    if winner_user is not null then
+      select id into winner from public.tournament_participants
+        where id in (pairing.participant1_id, pairing.participant2_id) and user_id = winner_user;
+    elsif not is_organizer then
+      raise exception 'Oyunun kazananı yok; sonucu organizatör belirler.';
+    end if;
+  elsif pairing.status = 'finished' then
+    -- The first report stands; the organizer corrects it while the round is
+    -- the current one.
+    if not (is_organizer and tournament.status = 'active' and pairing.round_no = tournament.current_round
+            and pairing.participant2_id is not null) then
+      return pairing;
+    end if;
   end if;
+
   if tournament.status <> 'active' then
     raise exception 'Turnuva sürmüyor.';
   end if;
-  if p_winner_participant_id is null
-     or p_winner_participant_id not in (pairing.participant1_id, pairing.participant2_id) then
+  if winner is null or winner not in (pairing.participant1_id, pairing.participant2_id) then
     raise exception 'Kazanan bu eşleşmenin oyuncularından biri olmalı.';
   end if;
 
   update public.tournament_pairings
-    set status = 'finished', winner_participant_id = p_winner_participant_id
+    set status = 'finished', winner_participant_id = winner
     where id = pairing.id
     returning * into pairing;
   return pairing;
