@@ -9,8 +9,11 @@
 namespace kestrin::engine {
 namespace {
 
-// A point is settled when the playouts give it to one colour at least this clearly.
+// A stone is dead, a point taken, when the playouts give it to one colour this clearly.
 constexpr float kSettled = 0.6f;
+// The game is over when every point but the neutral ones is this clear: passing earlier
+// would hand the opponent free moves.
+constexpr float kSettledToPass = 0.85f;
 // Resign below this win rate, once the search has seen enough and the opening is over.
 constexpr double kResignWinRate = 0.08;
 constexpr std::int64_t kResignMinPlayouts = 1000;
@@ -42,7 +45,7 @@ std::vector<float> ownershipFor(const std::vector<float>& blackOwnership, Cell c
 // the two colours.
 bool isSettled(const Board& board, const std::vector<float>& mine) {
     for (int i = 0; i < board.size() * board.size(); ++i) {
-        if (std::abs(mine[i]) >= kSettled) continue;
+        if (std::abs(mine[i]) >= kSettledToPass) continue;
         const Vertex v = board.fromPointIndex(i);
         if (board.at(v) != Cell::empty) return false;
         bool touchesBlack = false, touchesWhite = false;
@@ -94,9 +97,9 @@ void StrongEngine::_setRoot(const GoGame& game, StoneColor color) {
     Board root = Board::fromGoBoard(game.board(), color, ko);
     const auto& moves = game.moves();
     if (!moves.empty() && moves.back().color != color) {
-        const bool passed = moves.back().isPass();
-        const bool passedTwice = passed && moves.size() >= 2 && moves[moves.size() - 2].isPass();
-        root.setLastMove(vertexOf(root, moves.back()), passedTwice ? 2 : passed ? 1 : 0);
+        // Asked to move, the game goes on even after two passes: one pass is what counts,
+        // so that passing back ends it inside the search.
+        root.setLastMove(vertexOf(root, moves.back()), moves.back().isPass() ? 1 : 0);
     }
 
     // The moves since the last root, when this game continues that one.

@@ -87,8 +87,28 @@ std::vector<std::string> tokenize(std::string_view line) {
 
 }  // namespace
 
-GtpEngine::GtpEngine(int level, std::optional<std::uint64_t> seed)
-    : _levelValue(level), _seed(seed), _game(_boardSize, _komi) {}
+namespace {
+// Playouts behind final_score and final_status_list of the strong engine.
+constexpr std::int64_t kJudgingPlayouts = 4000;
+
+int clockIndex(StoneColor color) { return color == StoneColor::black ? 0 : 1; }
+}  // namespace
+
+GtpEngine::GtpEngine(int level, std::optional<std::uint64_t> seed,
+                     std::optional<StrongGtpSettings> strong)
+    : _levelValue(level),
+      _seed(seed),
+      _game(_boardSize, _komi),
+      _clocks{engine::TimeControl(strong ? strong->moveTime : std::chrono::milliseconds(1000)),
+              engine::TimeControl(strong ? strong->moveTime : std::chrono::milliseconds(1000))} {
+    if (strong) {
+        engine::StrongEngineOptions options;
+        options.threads = strong->threads;
+        options.seed = seed.value_or(0);
+        _strong = std::make_unique<engine::StrongEngine>(options);
+        _searchLog = strong->searchLog;
+    }
+}
 
 const std::vector<GtpEngine::Command>& GtpEngine::_commands() {
     static const std::vector<Command> commands = {
@@ -113,6 +133,9 @@ const std::vector<GtpEngine::Command>& GtpEngine::_commands() {
         {"captures", &GtpEngine::_capturesCommand},
         {"printsgf", &GtpEngine::_printsgf},
         {"morvelo-level", &GtpEngine::_level},
+        {"time_settings", &GtpEngine::_timeSettings},
+        {"time_left", &GtpEngine::_timeLeft},
+        {"final_status_list", &GtpEngine::_finalStatusList},
     };
     return commands;
 }
@@ -219,19 +242,47 @@ GtpEngine::Reply GtpEngine::_genmove(const Args& args) {
     if (args.size() != 1) return {false, "syntax error"};
     const std::optional<StoneColor> color = parseColor(args[0]);
     if (!color) return {false, "syntax error"};
+    const GoGame position = _positionFor(*color);
+    std::optional<Point> point;
+    if (_strong) {
+        const std::vector<StoneColor> cells = position.board().cells();
+        const int empty = static_cast<int>(std::count(cells.begin(), cells.end(), StoneColor::empty));
+        const engine::EngineMove move = _strong->chooseMove(
+            position, *color, _clocks[clockIndex(*color)].budget(empty));
+        _logSearch(move);
+        if (move.decision == engine::EngineDecision::resign) return {true, "resign"};
+        if (move.decision == engine::EngineDecision::play) point = move.point;
+    } else {
+        const AiMove move = HeuristicAi(_levelValue, _seed).chooseMove(position, *color);
+        if (!move.isPass()) point = Point{*move.x, *move.y};
+    }
+    _apply(*color, point);
+    return {true, point ? _vertex(*point) : "pass"};
+}
+
+void GtpEngine::_logSearch(const engine::EngineMove& move) const {
+    if (!_searchLog) return;
+    const engine::SearchResult& s = move.search;
+    const engine::Board board(_boardSize);
+    *_searchLog << s.playouts << " playouts in " << formatPoints(s.seconds) << " s, mean margin "
+                << formatPoints(s.meanScore) << " for Black;";
+    for (size_t i = 0; i < std::min<size_t>(s.moves.size(), 5); ++i) {
+        const engine::MoveStats& m = s.moves[i];
+        *_searchLog << ' '
+                    << (m.move == engine::kPass ? std::string("pass")
+                                                : _vertex({board.xOf(m.move), board.yOf(m.move)}))
+                    << ' ' << m.visits << "v " << static_cast<int>(m.winRate * 100 + 0.5) << '%';
+    }
+    *_searchLog << std::endl;
+}
+
+GoGame GtpEngine::_positionFor(StoneColor color) const {
     GoGame position = _game;
-    if (position.currentPlayer() != *color) {
-        position.setCurrentPlayer(*color);
+    if (position.currentPlayer() != color) {
+        position.setCurrentPlayer(color);
         position.setKoPoint(std::nullopt);
     }
-    const AiMove move = HeuristicAi(_levelValue, _seed).chooseMove(position, *color);
-    if (move.isPass()) {
-        _apply(*color, std::nullopt);
-        return {true, "pass"};
-    }
-    const Point point{*move.x, *move.y};
-    _apply(*color, point);
-    return {true, _vertex(point)};
+    return position;
 }
 
 GtpEngine::Reply GtpEngine::_undo(const Args&) {
@@ -287,7 +338,7 @@ GtpEngine::Reply GtpEngine::_fixedHandicap(const Args& args) {
 }
 
 GtpEngine::Reply GtpEngine::_finalScore(const Args&) {
-    const double margin = AreaScoring::score(_game.board(), _komi).scoreDiff;
+    const double margin = _ownership().blackMargin;
     if (margin == 0) return {true, "0"};
     return {true, std::string(margin > 0 ? "B+" : "W+") + formatPoints(std::abs(margin))};
 }
@@ -381,7 +432,62 @@ GtpEngine::Reply GtpEngine::_level(const Args& args) {
     return {true, ""};
 }
 
+GtpEngine::Reply GtpEngine::_timeSettings(const Args& args) {
+    if (args.size() != 3) return {false, "syntax error"};
+    const std::optional<double> main = parseReal(args[0]);
+    const std::optional<double> period = parseReal(args[1]);
+    const std::optional<int> stones = parseInt(args[2]);
+    if (!main || !period || !stones || *main < 0 || *period < 0 || *stones < 0) {
+        return {false, "syntax error"};
+    }
+    for (engine::TimeControl& clock : _clocks) clock.setSettings(*main, *period, *stones);
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_timeLeft(const Args& args) {
+    if (args.size() != 3) return {false, "syntax error"};
+    const std::optional<StoneColor> color = parseColor(args[0]);
+    const std::optional<double> seconds = parseReal(args[1]);
+    const std::optional<int> stones = parseInt(args[2]);
+    if (!color || !seconds || !stones || *stones < 0) return {false, "syntax error"};
+    _clocks[clockIndex(*color)].setTimeLeft(*seconds, *stones);
+    return {true, ""};
+}
+
+GtpEngine::Reply GtpEngine::_finalStatusList(const Args& args) {
+    if (args.size() != 1) return {false, "syntax error"};
+    const std::string status = lowercase(args[0]);
+    if (status != "alive" && status != "dead" && status != "seki") return {false, "syntax error"};
+    const std::vector<Point>& dead = _ownership().deadStones;
+    std::string text;
+    const GoBoard& board = _game.board();
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            if (board.at(x, y) == StoneColor::empty || status == "seki") continue;
+            const bool isDead = std::find(dead.begin(), dead.end(), Point{x, y}) != dead.end();
+            if (isDead != (status == "dead")) continue;
+            if (!text.empty()) text += ' ';
+            text += _vertex({x, y});
+        }
+    }
+    return {true, text};
+}
+
+const engine::OwnershipEstimate& GtpEngine::_ownership() {
+    if (!_ownershipCache || !(_ownershipCache->first == _game.board())) {
+        engine::OwnershipEstimate estimate;
+        if (_strong) {
+            estimate = _strong->estimateOwnership(_game, kJudgingPlayouts);
+        } else {
+            estimate.blackMargin = AreaScoring::score(_game.board(), _komi).scoreDiff;
+        }
+        _ownershipCache.emplace(_game.board(), std::move(estimate));
+    }
+    return _ownershipCache->second;
+}
+
 void GtpEngine::_rebuild() {
+    _ownershipCache.reset();  // the komi or the history may have changed
     GoGame game(_boardSize, _komi, _handicap);
     for (const auto& [color, point] : _history) _applyTo(game, color, point);
     _game = std::move(game);

@@ -6,17 +6,34 @@
 #include <string_view>
 #include <vector>
 
+#include <array>
+#include <chrono>
+#include <memory>
+
 #include "ai/heuristic_ai.h"
 #include "core/go_game.h"
+#include "engine/strong_engine.h"
+#include "engine/time_control.h"
 
 namespace kestrin {
 
+// How the strong engine plays behind the protocol.
+struct StrongGtpSettings {
+    // Thinking time per move until the controller announces a clock with time_settings.
+    std::chrono::milliseconds moveTime{1000};
+    int threads = 2;
+    // Where a summary of each search goes (GTP controllers show standard error), or nowhere.
+    std::ostream* searchLog = nullptr;
+};
+
 // The computer player behind the Go Text Protocol, version 2: one command line in, one
 // response out. The controller decides when a game ends, so passes never end the game here,
-// and either colour may move at any time.
+// and either colour may move at any time. With `strong` settings the strong Monte-Carlo
+// engine plays instead of the levels, and final_score / final_status_list judge dead stones.
 class GtpEngine {
 public:
-    GtpEngine(int level, std::optional<std::uint64_t> seed);
+    GtpEngine(int level, std::optional<std::uint64_t> seed,
+              std::optional<StrongGtpSettings> strong = std::nullopt);
 
     // The full response to one input line ("=... \n\n" or "?... \n\n"); empty for a line
     // that holds no command (blank or comment).
@@ -57,6 +74,16 @@ private:
     Reply _capturesCommand(const Args&);
     Reply _printsgf(const Args&);
     Reply _level(const Args&);
+    Reply _timeSettings(const Args&);
+    Reply _timeLeft(const Args&);
+    Reply _finalStatusList(const Args&);
+
+    // The dead stones of the current position: judged by the strong engine's playouts, or
+    // none with the levels (their count keeps every stone).
+    const engine::OwnershipEstimate& _ownership();
+    // The position with `color` to move (a second move of one colour drops the ko ban).
+    GoGame _positionFor(StoneColor color) const;
+    void _logSearch(const engine::EngineMove& move) const;
 
     // A new game of the current size, komi and handicap with the moves of `_history` replayed.
     void _rebuild();
@@ -75,6 +102,10 @@ private:
     std::vector<std::pair<StoneColor, std::optional<Point>>> _history;
     GoGame _game;
     bool _quit = false;
+    std::unique_ptr<engine::StrongEngine> _strong;
+    std::ostream* _searchLog = nullptr;
+    std::array<engine::TimeControl, 2> _clocks;  // Black's, White's
+    std::optional<std::pair<GoBoard, engine::OwnershipEstimate>> _ownershipCache;
 };
 
 }  // namespace kestrin
