@@ -1,0 +1,67 @@
+#pragma once
+
+#include "backend/supabase/backend_error.h"
+#include "backend/supabase/supabase_client.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPromise>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <optional>
+
+// Small pieces shared by the online services.
+namespace kestrin::service_support {
+
+// The signed-in account as the services name it.
+struct SignedInUser {
+    QString id;
+    // The metadata "username" when it is text, else the e-mail before its first at sign (the
+    // whole address without one); none when neither exists.
+    std::optional<QString> username;
+};
+
+std::optional<SignedInUser> signedInUser(supabase::SupabaseClient& client);
+
+// The user's name for a row, "Oyuncu" when none is known.
+QString nameOrPlayer(const std::optional<SignedInUser>& user);
+
+// The writer's local time as the rows take it: ISO-8601 without a zone designator.
+std::string localNowText();
+
+template <typename T>
+QFuture<T> failedFuture(std::exception_ptr error) {
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+inline QFuture<void> readyFuture() {
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
+// The rows of a read that fromRow accepts, in order; the others are left out.
+template <typename Row>
+QList<Row> readableRows(const nlohmann::json& rows) {
+    QList<Row> result;
+    if (!rows.is_array()) {
+        throw supabase::ResponseFormatError(QStringLiteral("Sunucunun yanıtı bir satır listesi değil."));
+    }
+    for (const auto& row : rows) {
+        try {
+            result.append(Row::fromRow(row));
+        } catch (const supabase::ResponseFormatError&) {
+        }
+    }
+    return result;
+}
+
+}  // namespace kestrin::service_support
