@@ -55,7 +55,27 @@ bool isPublicFor(const OnlineGameRow& row, const std::optional<QString>& myId) {
            !(myId && holdsSeat(row, *myId));
 }
 
-StateError signInRequired(const char* sentence) { return StateError(sentence); }
+StateError inviteNeedsSignIn() { return StateError("Davet göndermek için giriş yapmış olman gerekiyor."); }
+
+// The columns of every invitation: an empty game of me and the opponent, black to move.
+Json invitationRow(const SignedInUser& me, bool iAmBlack, int boardSize, double komi, const QString& opponentId,
+                   const QString& opponentUsername) {
+    const Json myId = toJson(me.id);
+    const Json myName = toJson(nameOrPlayer(me));
+    return {
+        {"board_size", boardSize},
+        {"komi", komi},
+        {"handicap_stones", Json::array()},
+        {"black_user_id", iAmBlack ? myId : toJson(opponentId)},
+        {"white_user_id", iAmBlack ? toJson(opponentId) : myId},
+        {"black_username", iAmBlack ? myName : toJson(opponentUsername)},
+        {"white_username", iAmBlack ? toJson(opponentUsername) : myName},
+        {"inviter_id", myId},
+        {"status", "invited"},
+        {"sgf", emptyGameSgf(boardSize, komi)},
+        {"current_turn", "black"},
+    };
+}
 
 // Follows `list` on `channel`: every change of the bindings is applied, every (re)subscription
 // reads the whole list again.
@@ -87,26 +107,9 @@ QFuture<OnlineGameRow> OnlineGameService::createInvite(int boardSize, const QStr
                                                        const QString& opponentUsername,
                                                        const InviteOptions& options) {
     const auto me = signedInUser(_client);
-    if (!me) {
-        return failedFuture<OnlineGameRow>(
-            std::make_exception_ptr(signInRequired("Davet göndermek için giriş yapmış olman gerekiyor.")));
-    }
+    if (!me) return failedFuture<OnlineGameRow>(std::make_exception_ptr(inviteNeedsSignIn()));
     const bool iAmBlack = options.forceMyColor ? *options.forceMyColor == StoneColor::black : drawBlack();
-    const Json myId = toJson(me->id);
-    const Json myName = toJson(nameOrPlayer(me));
-    Json row = {
-        {"board_size", boardSize},
-        {"komi", options.komi},
-        {"handicap_stones", Json::array()},
-        {"black_user_id", iAmBlack ? myId : toJson(opponentId)},
-        {"white_user_id", iAmBlack ? toJson(opponentId) : myId},
-        {"black_username", iAmBlack ? myName : toJson(opponentUsername)},
-        {"white_username", iAmBlack ? toJson(opponentUsername) : myName},
-        {"inviter_id", myId},
-        {"status", "invited"},
-        {"sgf", emptyGameSgf(boardSize, options.komi)},
-        {"current_turn", "black"},
-    };
+    Json row = invitationRow(*me, iAmBlack, boardSize, options.komi, opponentId, opponentUsername);
     if (options.isRanked && boardSize == 19) row["is_ranked"] = true;
     if (options.isPrivate) row["is_private"] = true;
     if (options.isMemoryMode) row["is_memory_mode"] = true;
@@ -119,30 +122,11 @@ QFuture<OnlineGameRow> OnlineGameService::createVarkandeInvite(int boardSize, bo
                                                                const QString& opponentId,
                                                                const QString& opponentUsername) {
     const auto me = signedInUser(_client);
-    if (!me) {
-        return failedFuture<OnlineGameRow>(
-            std::make_exception_ptr(signInRequired("Davet göndermek için giriş yapmış olman gerekiyor.")));
-    }
+    if (!me) return failedFuture<OnlineGameRow>(std::make_exception_ptr(inviteNeedsSignIn()));
     constexpr double komi = 6.5;
-    const VarkandeEngine engine{GoGame(boardSize, komi)};
-    const bool iAmBlack = drawBlack();
-    const Json myId = toJson(me->id);
-    const Json myName = toJson(nameOrPlayer(me));
-    Json row = {
-        {"board_size", boardSize},
-        {"komi", komi},
-        {"handicap_stones", Json::array()},
-        {"black_user_id", iAmBlack ? myId : toJson(opponentId)},
-        {"white_user_id", iAmBlack ? toJson(opponentId) : myId},
-        {"black_username", iAmBlack ? myName : toJson(opponentUsername)},
-        {"white_username", iAmBlack ? toJson(opponentUsername) : myName},
-        {"inviter_id", myId},
-        {"status", "invited"},
-        {"sgf", SgfWriter::write(engine.game())},
-        {"current_turn", "black"},
-        {"is_varkande", true},
-        {"varkande_state", stateDocument(engine)},
-    };
+    Json row = invitationRow(*me, drawBlack(), boardSize, komi, opponentId, opponentUsername);
+    row["is_varkande"] = true;
+    row["varkande_state"] = stateDocument(VarkandeEngine(GoGame(boardSize, komi)));
     if (isPrivate) row["is_private"] = true;
     return _insertGame(std::move(row));
 }
@@ -342,7 +326,7 @@ QFuture<OpenChallengeRow> OnlineGameService::createOpenChallenge(int boardSize, 
     const auto me = signedInUser(_client);
     if (!me) {
         return failedFuture<OpenChallengeRow>(
-            std::make_exception_ptr(signInRequired("Açık oyun kurmak için giriş yapmış olman gerekiyor.")));
+            std::make_exception_ptr(StateError("Açık oyun kurmak için giriş yapmış olman gerekiyor.")));
     }
     const Json row = {
         {"host_id", toJson(me->id)},
