@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/supabase/backend_error.h"
+#include "backend/future_results.h"
 #include "backend/supabase/supabase_client.h"
 
 #include <QFuture>
@@ -31,15 +32,6 @@ QString nameOrPlayer(const std::optional<SignedInUser>& user);
 
 // The writer's local time as the rows take it: ISO-8601 without a zone designator.
 std::string localNowText();
-
-template <typename T>
-QFuture<T> failedFuture(std::exception_ptr error) {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
-}
 
 inline QFuture<void> readyFuture() {
     QPromise<void> promise;
