@@ -104,21 +104,22 @@ std::optional<supabase::AuthUser> AuthService::currentUser() const {
 
 std::optional<QString> AuthService::currentUsername() const {
     const auto user = currentUser();
-    if (!user) {
-        return std::nullopt;
-    }
-    const auto metadataName = user->userMetadata.find("username");
-    if (metadataName != user->userMetadata.end() && metadataName->is_string()) {
+    return user ? usernameOf(*user) : std::nullopt;
+}
+
+std::optional<QString> AuthService::usernameOf(const supabase::AuthUser& user) {
+    const auto metadataName = user.userMetadata.find("username");
+    if (metadataName != user.userMetadata.end() && metadataName->is_string()) {
         const QString name = supabase::stringOrEmpty(*metadataName);
         if (!name.trimmed().isEmpty()) {
             return name;
         }
     }
-    if (user->email.isEmpty()) {
+    if (user.email.isEmpty()) {
         return std::nullopt;
     }
-    const auto at = user->email.indexOf(u'@');
-    return at < 0 ? user->email : user->email.left(at);
+    const auto at = user.email.indexOf(u'@');
+    return at < 0 ? user.email : user.email.left(at);
 }
 
 void AuthService::_requireConfigured() {

@@ -46,6 +46,8 @@ public:
     // address before its first at sign (the whole address without one); none when there is
     // no user or neither value exists.
     std::optional<QString> currentUsername() const;
+    // The same rule for any account (the online services name the user of their own client).
+    static std::optional<QString> usernameOf(const supabase::AuthUser& user);
 
     // Looks up the e-mail of the trimmed user name ("email_for_username") and signs in with it
     // and the password as typed. An unknown name fails with "Kullanıcı adı ya da şifre

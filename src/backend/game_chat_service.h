@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat_room.h"
+#include "service_support.h"
 
 namespace kestrin {
 
@@ -8,6 +9,8 @@ namespace kestrin {
 // "game_messages" with that "game_id".
 class GameChatService {
 public:
+    explicit GameChatService(const QString& gameId)
+        : GameChatService(service_support::processClient(), gameId) {}
     GameChatService(supabase::SupabaseClient& client, const QString& gameId)
         : _room(client, {QStringLiteral("game_messages"), QStringLiteral("game_messages_") + gameId, 200,
                          std::pair{QStringLiteral("game_id"), gameId}}) {}

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "chat_room.h"
+#include "service_support.h"
 
 namespace kestrin {
 
 // The lobby chat, shared by every signed-in user: table "lobby_messages".
 class LobbyChatService {
 public:
-    explicit LobbyChatService(supabase::SupabaseClient& client)
+    // By default the process-wide client; tests give each user a client of their own.
+    explicit LobbyChatService(supabase::SupabaseClient& client = service_support::processClient())
         : _room(client, {QStringLiteral("lobby_messages"), QStringLiteral("public:lobby_messages"), 100, std::nullopt}) {}
 
     // The 100 newest messages, oldest first.

@@ -3,6 +3,7 @@
 #include "online_game_row.h"
 
 #include "backend/supabase/backend_error.h"
+#include "backend/service_support.h"
 #include "backend/supabase/supabase_client.h"
 
 #include <QFuture>
@@ -43,7 +44,9 @@ public:
 // that the server did not store.
 class OnlineGameService {
 public:
-    explicit OnlineGameService(supabase::SupabaseClient& client) : _client(client) {}
+    // By default the process-wide client; tests give each user a client of their own.
+    explicit OnlineGameService(supabase::SupabaseClient& client = service_support::processClient())
+        : _client(client) {}
 
     std::optional<QString> myUserId() const;
     std::optional<QString> myUsername() const;

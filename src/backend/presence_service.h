@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/service_support.h"
 #include "backend/supabase/supabase_client.h"
 
 #include <QList>
@@ -24,7 +25,9 @@ struct OnlineUser {
 // announced rating changes). Ids without a profile are left out.
 class PresenceService {
 public:
-    explicit PresenceService(supabase::SupabaseClient& client) : _client(client) {}
+    // By default the process-wide client; tests give each user a client of their own.
+    explicit PresenceService(supabase::SupabaseClient& client = service_support::processClient())
+        : _client(client) {}
     ~PresenceService() { leave(); }
     PresenceService(const PresenceService&) = delete;
     PresenceService& operator=(const PresenceService&) = delete;

@@ -1,5 +1,9 @@
 #include "service_support.h"
 
+#include "auth_service.h"
+#include "backend_client.h"
+
+#include "core/errors.h"
 #include "storage/local_time.h"
 
 namespace kestrin::service_support {
@@ -7,13 +11,13 @@ namespace kestrin::service_support {
 std::optional<SignedInUser> signedInUser(supabase::SupabaseClient& client) {
     const auto user = client.auth().currentUser();
     if (!user) return std::nullopt;
-    SignedInUser signedIn{user->id, std::nullopt};
-    if (const auto name = supabase::stringMember(user->userMetadata, "username")) {
-        signedIn.username = *name;
-    } else if (!user->email.isEmpty()) {
-        signedIn.username = user->email.section(u'@', 0, 0);
-    }
-    return signedIn;
+    return SignedInUser{user->id, AuthService::usernameOf(*user)};
+}
+
+supabase::SupabaseClient& processClient() {
+    auto* client = BackendClient::instance();
+    if (!client) throw StateError("Çevrimiçi oyun için sunucu bağlantısı kurulmamış.");
+    return *client;
 }
 
 QString nameOrPlayer(const std::optional<SignedInUser>& user) {

@@ -20,12 +20,14 @@ namespace kestrin::service_support {
 // The signed-in account as the services name it.
 struct SignedInUser {
     QString id;
-    // The metadata "username" when it is text, else the e-mail before its first at sign (the
-    // whole address without one); none when neither exists.
+    // As AuthService::currentUsername names it.
     std::optional<QString> username;
 };
 
 std::optional<SignedInUser> signedInUser(supabase::SupabaseClient& client);
+
+// The process-wide client (BackendClient); throws StateError when none was created.
+supabase::SupabaseClient& processClient();
 
 // The user's name for a row, "Oyuncu" when none is known.
 QString nameOrPlayer(const std::optional<SignedInUser>& user);

@@ -9,6 +9,7 @@
 #include "backend/supabase/supabase_client.h"
 
 #include "core/errors.h"
+#include "varkande/varkande_engine.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -91,6 +92,7 @@ private slots:
     void carriesLobbyChatBothWays();
     void listsPresentUsersWithTheirProfiles();
     void deliversTheNextMoveAfterAKilledWebsocket();
+    void refusesAStaleVarkandeWrite();
 
 private:
     Player signUp(const QString& prefix);
@@ -194,6 +196,12 @@ void OnlineEndToEndTest::ratesARankedGameOnceAndRefusesWritesAfterTheEnd() {
     const auto game = startGame(carol, dan, 19, {.isRanked = true});
     QVERIFY(game);
     QVERIFY(game->isRanked);
+
+    // Out of turn: white may not write black's move; the refusal leaves the row as it was.
+    AWAIT_FAILURE(DatabaseError, outOfTurn, play(*dan.games, *game, Point{3, 3}));
+    QCOMPARE(outOfTurn.code(), QStringLiteral("42501"));
+    AWAIT(unchanged, dan.games->loadGame(game->id));
+    QCOMPARE(unchanged.sgf, game->sgf);
 
     AWAIT(opened, play(*carol.games, *game, Point{3, 3}));
     Q_UNUSED(opened);
@@ -300,6 +308,13 @@ void OnlineEndToEndTest::letsOneOfTwoRacingUsersTakeAnOpenChallenge() {
     QCOMPARE(game.boardSize, 9);
     QVERIFY(game.myColor(host.id) && game.myColor(winner.id));
     QTRY_VERIFY_WITH_TIMEOUT(!listsChallenge(ivoSees.latest, challenge.id) && !listsChallenge(jonSees.latest, challenge.id), kWaitMs);
+
+    // A card-variant challenge becomes a game that starts with its state document.
+    AWAIT(variantChallenge, host.games->createOpenChallenge(9, true, false, false));
+    AWAIT(variantGame, jon.games->joinOpenChallenge(variantChallenge.id));
+    QVERIFY(variantGame.isVarkande);
+    QVERIFY(variantGame.varkandeState);
+    QCOMPARE(VarkandeEngine::fromJson(*variantGame.varkandeState).game().boardSize(), 9);
 }
 
 void OnlineEndToEndTest::letsASpectatorFollowMovesAndChat() {
@@ -494,6 +509,49 @@ void OnlineEndToEndTest::deliversTheNextMoveAfterAKilledWebsocket() {
     Q_UNUSED(umaMove);
     QTRY_COMPARE_WITH_TIMEOUT(moveCount(vicSees.latest), size_t(3), kWaitMs);
     QVERIFY(vicSees.count > deliveries);
+}
+
+void OnlineEndToEndTest::refusesAStaleVarkandeWrite() {
+    Player wes = signUp("wes");
+    Player xia = signUp("xia");
+    QVERIFY(!wes.id.isEmpty() && !xia.id.isEmpty());
+    AWAIT(invite, wes.games->createVarkandeInvite(9, false, xia.id, xia.username));
+    QVERIFY(invite.isVarkande && invite.varkandeState);
+    AWAIT(accepted, xia.games->respondToInvite(invite.id, true));
+    Q_UNUSED(accepted);
+    AWAIT(started, wes.games->loadGame(invite.id));
+    Player& black = started.myColor(wes.id) == StoneColor::black ? wes : xia;
+    Player& white = &black == &wes ? xia : wes;
+    Delivered<OnlineGameRow> whiteSees;
+    QPointer<RealtimeChannel> channel = white.games->watchGame(invite.id, whiteSees.callback());
+    QTRY_VERIFY_WITH_TIMEOUT(channel->isSubscribed(), kWaitMs);
+
+    // Black draws a card: the card action travels in the state document.
+    VarkandeEngine blackEngine = VarkandeEngine::fromJson(*started.varkandeState);
+    const JokerCard& drawn = blackEngine.drawCard();
+    AWAIT(blackVersion, black.games->pushVarkandeState(invite.id, blackEngine, false, std::nullopt,
+                                                       started.varkandeStateVersion));
+    QCOMPARE(blackVersion, started.varkandeStateVersion + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(whiteSees.latest && whiteSees.latest->varkandeStateVersion == blackVersion, kWaitMs);
+    QCOMPARE(VarkandeEngine::fromJson(*whiteSees.latest->varkandeState).pendingCard(), &drawn);
+
+    // White acts on the document it read before the card: refused, nothing changes.
+    VarkandeEngine staleEngine = VarkandeEngine::fromJson(*started.varkandeState);
+    staleEngine.requestConvertToNormal(StoneColor::white);
+    AWAIT_FAILURE(StaleVarkandeStateError, stale,
+                  white.games->pushVarkandeState(invite.id, staleEngine, false, std::nullopt,
+                                                 started.varkandeStateVersion));
+    QCOMPARE(stale.httpStatus(), 409);
+    AWAIT(afterStale, white.games->loadGame(invite.id));
+    QCOMPARE(afterStale.varkandeStateVersion, blackVersion);
+    QCOMPARE(VarkandeEngine::fromJson(*afterStale.varkandeState).pendingCard(), &drawn);
+
+    // On the fresh document the same request goes through.
+    VarkandeEngine freshEngine = VarkandeEngine::fromJson(*afterStale.varkandeState);
+    freshEngine.requestConvertToNormal(StoneColor::white);
+    AWAIT(whiteVersion, white.games->pushVarkandeState(invite.id, freshEngine, false, std::nullopt,
+                                                       afterStale.varkandeStateVersion));
+    QCOMPARE(whiteVersion, blackVersion + 1);
 }
 
 QTEST_GUILESS_MAIN(OnlineEndToEndTest)

@@ -3,7 +3,12 @@
 #include "backend/chat_message.h"
 #include "backend/coalesced_reload.h"
 #include "backend/live_row_list.h"
+#include "backend/game_chat_service.h"
+#include "backend/lobby_chat_service.h"
 #include "backend/online_game_row.h"
+#include "backend/online_game_service.h"
+#include "backend/presence_service.h"
+#include "core/errors.h"
 #include "varkande/varkande_engine.h"
 
 #include <QPromise>
@@ -88,6 +93,7 @@ private slots:
     void deliversOnlyTheNewestOfOverlappingReloads();
     void appliesChangesFromTheEventRow();
     void reappliesChangesThatArriveDuringARead();
+    void needsABackendClient();
 };
 
 void OnlineRowsTest::refusesGameRowsNoScreenCouldShow_data() {
@@ -263,6 +269,14 @@ void OnlineRowsTest::reappliesChangesThatArriveDuringARead() {
     QTRY_COMPARE(delivered.size(), 2);
     QCOMPARE(latest.size(), 1);
     QCOMPARE(latest.front().status, QStringLiteral("finished"));
+}
+
+// Without the process-wide client (no backend configured) no online service can be made.
+void OnlineRowsTest::needsABackendClient() {
+    QVERIFY_THROWS_EXCEPTION(StateError, OnlineGameService());
+    QVERIFY_THROWS_EXCEPTION(StateError, PresenceService());
+    QVERIFY_THROWS_EXCEPTION(StateError, LobbyChatService());
+    QVERIFY_THROWS_EXCEPTION(StateError, GameChatService(QStringLiteral("g")));
 }
 
 QTEST_GUILESS_MAIN(OnlineRowsTest)
