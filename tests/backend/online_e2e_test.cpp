@@ -465,7 +465,11 @@ void OnlineEndToEndTest::listsPresentUsersWithTheirProfiles() {
     auto samSecondPresence = std::make_unique<PresenceService>(*samSecondWindow);
     // Names and ratings announced in the payload are not believed: the profile decides.
     samPresence.join(QStringLiteral("Sahte"), [&](const QList<OnlineUser>& users) { samSees = users; }, 9999);
-    tiaPresence.join(tia.username, [&](const QList<OnlineUser>& users) { tiaSees = users; });
+    int tiaSyncs = 0;
+    tiaPresence.join(tia.username, [&](const QList<OnlineUser>& users) {
+        tiaSees = users;
+        ++tiaSyncs;
+    });
     QStringList both = {sam.username + " 1500", tia.username + " 1500"};
     both.sort(Qt::CaseInsensitive);
     QTRY_COMPARE_WITH_TIMEOUT(ours(tiaSees), both, kWaitMs);
@@ -476,8 +480,12 @@ void OnlineEndToEndTest::listsPresentUsersWithTheirProfiles() {
     QTRY_COMPARE_WITH_TIMEOUT(ours(secondWindowSees), both, kWaitMs);
     QCOMPARE(ours(tiaSees), both);  // one entry per user, however many windows
 
+    // One window leaves: the user stays, present through the other.
+    const int syncsBefore = tiaSyncs;
     samSecondPresence->leave();
     samSecondPresence->leave();  // a second call does nothing
+    QTRY_VERIFY_WITH_TIMEOUT(tiaSyncs > syncsBefore, kWaitMs);
+    QCOMPARE(ours(tiaSees), both);
     samPresence.leave();
     QTRY_COMPARE_WITH_TIMEOUT(ours(tiaSees), QStringList{tia.username + " 1500"}, kWaitMs);
 }
