@@ -43,7 +43,7 @@ Button {
 
     font.capitalization: Font.MixedCase
     font.weight: Font.Medium
-    leftPadding: kind === AppButton.Text ? 12 : 20
+    leftPadding: kind === AppButton.Text || display === AbstractButton.IconOnly ? 12 : 20
     rightPadding: leftPadding
     icon.width: 18
     icon.height: 18
@@ -60,7 +60,7 @@ Button {
     }
 
     background: Rectangle {
-        implicitWidth: 64
+        implicitWidth: control.display === AbstractButton.IconOnly ? 40 : 64
         implicitHeight: 40
         radius: height / 2
         color: control.fillColor

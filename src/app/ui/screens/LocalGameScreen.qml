@@ -56,22 +56,47 @@ Page {
         onFailed: message => { sgfDialog.close(); page.controller.exportFailed(message) }
     }
 
-    ColumnLayout {
+    // Short landscape windows put the status, bowls and actions in a column beside the
+    // board, so that the board keeps the height; otherwise they sit above and below it.
+    readonly property bool sideLayout: height < 600 && width >= height
+    // Below 700 pixels the actions show icons (their names in tooltips).
+    readonly property bool compactActions: width < 700 || sideLayout
+    readonly property int sideColumnWidth: 190
+
+    component ActionButton: AppButton {
+        display: page.compactActions && icon.source.toString() !== "" ? AbstractButton.IconOnly
+                                                                      : AbstractButton.TextBesideIcon
+        ToolTip.visible: hovered && display === AbstractButton.IconOnly
+        ToolTip.text: text
+    }
+
+    GridLayout {
         anchors.fill: parent
         anchors.margins: 8
-        spacing: 8
+        columns: page.sideLayout ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 8
 
-        RowLayout {
+        GridLayout {
             id: statusRow
-            Layout.fillWidth: true
+            Layout.row: 0
+            Layout.column: page.sideLayout ? 1 : 0
+            Layout.fillWidth: !page.sideLayout
+            Layout.preferredWidth: page.sideLayout ? page.sideColumnWidth : -1
+            columns: page.sideLayout ? 2 : 3
             PlayerBadge {
                 objectName: "blackBadge"
+                Layout.row: 0
+                Layout.column: 0
                 blackStone: !page.controller.blindActive
                 label: page.controller.blindActive ? "Beyaz" : "Siyah"
                 clockText: page.controller.blackClockText
                 active: page.controller.running && page.controller.currentPlayer === 1
             }
             ColumnLayout {
+                Layout.row: page.sideLayout ? 1 : 0
+                Layout.column: page.sideLayout ? 0 : 1
+                Layout.columnSpan: page.sideLayout ? 2 : 1
                 Layout.fillWidth: true
                 spacing: 0
                 Label {
@@ -102,6 +127,9 @@ Page {
             }
             PlayerBadge {
                 objectName: "whiteBadge"
+                Layout.row: 0
+                Layout.column: page.sideLayout ? 1 : 2
+                Layout.alignment: Qt.AlignRight
                 blackStone: false
                 label: "Beyaz"
                 clockText: page.controller.whiteClockText
@@ -112,6 +140,9 @@ Page {
         GoBoardWidget {
             id: board
             objectName: "board"
+            Layout.row: page.sideLayout ? 0 : 1
+            Layout.column: 0
+            Layout.rowSpan: page.sideLayout ? 4 : 1
             Layout.fillWidth: true
             Layout.fillHeight: true
             board: page.controller.board
@@ -125,18 +156,21 @@ Page {
             onTapped: (x, y) => page.controller.tapPoint(x, y)
         }
 
-        // The bowls flank the actions. Narrow windows show the actions as icons with tooltips,
-        // and only the narrowest move them under the bowls: the board keeps the height.
+        // The bowls flank the actions; the narrowest windows move the actions under the
+        // bowls, and the side column stacks the bowls above them.
         GridLayout {
             id: controlsGrid
-            readonly property bool compact: page.width < 700
-            readonly property bool stacked: page.width < 480
-            Layout.fillWidth: true
-            columns: 3
+            readonly property bool stacked: page.width < 480 || page.sideLayout
+            Layout.row: page.sideLayout ? 1 : 2
+            Layout.column: page.sideLayout ? 1 : 0
+            Layout.fillWidth: !page.sideLayout
+            Layout.preferredWidth: page.sideLayout ? page.sideColumnWidth : -1
+            columns: page.sideLayout ? 1 : 3
             GokeWidget {
                 objectName: "blackBowl"
                 Layout.row: 0
                 Layout.column: 0
+                Layout.alignment: page.sideLayout ? Qt.AlignHCenter : Qt.AlignLeft
                 color: 1
                 stonesLeft: page.controller.blackStonesRemaining
                 prisoners: page.controller.blackCaptures
@@ -146,37 +180,31 @@ Page {
                 textColor: AppTheme.colors.onSurface
             }
             RowLayout {
-                Layout.row: parent.stacked ? 1 : 0
-                Layout.column: parent.stacked ? 0 : 1
-                Layout.columnSpan: parent.stacked ? 3 : 1
+                Layout.row: page.sideLayout ? 2 : controlsGrid.stacked ? 1 : 0
+                Layout.column: page.sideLayout ? 0 : controlsGrid.stacked ? 0 : 1
+                Layout.columnSpan: controlsGrid.stacked && !page.sideLayout ? 3 : 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                AppButton {
+                ActionButton {
                     objectName: "passButton"
                     text: "Pas"
                     enabled: page.controller.canPass
                     onClicked: page.controller.pass()
                 }
-                AppButton {
+                ActionButton {
                     objectName: "undoButton"
                     text: "Geri Al"
-                    display: controlsGrid.compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
                     icon.source: "qrc:/qt/qml/Morvelo/icons/undo.svg"
                     enabled: page.controller.canUndo
-                    ToolTip.visible: hovered && display === AbstractButton.IconOnly
-                    ToolTip.text: text
                     onClicked: page.controller.undo()
                 }
-                AppButton {
+                ActionButton {
                     objectName: "resignButton"
                     text: "Terk Et"
-                    display: controlsGrid.compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
                     icon.source: "qrc:/qt/qml/Morvelo/icons/flag.svg"
                     enabled: page.controller.canResign
-                    ToolTip.visible: hovered && display === AbstractButton.IconOnly
-                    ToolTip.text: text
                     onClicked: resignDialog.open()
                 }
                 Item { Layout.fillWidth: true }
@@ -185,12 +213,13 @@ Page {
                 Layout.row: 0
                 Layout.column: 1
                 Layout.fillWidth: true
-                visible: parent.stacked
+                visible: controlsGrid.stacked && !page.sideLayout
             }
             GokeWidget {
                 objectName: "whiteBowl"
-                Layout.row: 0
-                Layout.column: 2
+                Layout.row: page.sideLayout ? 1 : 0
+                Layout.column: page.sideLayout ? 0 : 2
+                Layout.alignment: page.sideLayout ? Qt.AlignHCenter : Qt.AlignRight
                 color: 2
                 stonesLeft: page.controller.whiteStonesRemaining
                 prisoners: page.controller.whiteCaptures
@@ -201,13 +230,19 @@ Page {
             }
         }
 
-        RowLayout {
+        GridLayout {
             objectName: "bookmarkRow"
+            Layout.row: page.sideLayout ? 2 : 3
+            Layout.column: page.sideLayout ? 1 : 0
             Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: page.sideLayout ? page.sideColumnWidth : -1
+            Layout.maximumWidth: page.sideLayout ? page.sideColumnWidth : Number.POSITIVE_INFINITY
             visible: page.controller.teaching
-            spacing: 8
+            columns: page.sideLayout ? 1 : 2
+            columnSpacing: 8
             AppButton {
                 objectName: "markButton"
+                Layout.fillWidth: page.sideLayout
                 text: "Konumu İşaretle"
                 icon.source: "qrc:/qt/qml/Morvelo/icons/bookmark.svg"
                 enabled: page.controller.canMarkBookmark
@@ -215,11 +250,20 @@ Page {
             }
             AppButton {
                 objectName: "returnButton"
+                Layout.fillWidth: page.sideLayout
                 text: "İşarete Dön"
                 icon.source: "qrc:/qt/qml/Morvelo/icons/undo.svg"
                 enabled: page.controller.canReturnToBookmark
                 onClicked: page.controller.returnToBookmark()
             }
+        }
+
+        // Keeps the side column's content at the top.
+        Item {
+            Layout.row: 3
+            Layout.column: 1
+            Layout.fillHeight: true
+            visible: page.sideLayout
         }
     }
 
