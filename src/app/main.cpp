@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "sgf_file_access.h"
 #include "ui/widgets/logo_mark.h"
 
 Q_IMPORT_QML_PLUGIN(MorveloPlugin)
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
     if (qtTexts.load(turkish, QStringLiteral("qt"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
+    kestrin::FileDialogTexts fileDialogTexts;
+    QCoreApplication::installTranslator(&fileDialogTexts);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

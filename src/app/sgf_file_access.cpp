@@ -69,6 +69,13 @@ QString SgfFileAccess::readText(const QString& path) {
     return text;
 }
 
+QString FileDialogTexts::translate(const char* context, const char* sourceText, const char*, int) const {
+    if (qstrcmp(context, "FileDialog") != 0) return {};
+    if (qstrcmp(sourceText, "File name") == 0) return QStringLiteral("Dosya adı");
+    if (qstrcmp(sourceText, "Filter") == 0) return QStringLiteral("Dosya türü");
+    return {};
+}
+
 void SgfFileAccess::write(const QUrl& file, const QString& text) {
     const QString path = localPath(file);
     runInBackground(

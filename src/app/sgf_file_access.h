@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTranslator>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,6 +45,16 @@ signals:
     void written(const QString& path);
     void readFinished(const QString& text);
     void failed(const QString& message);
+};
+
+// Turkish for the two labels of Qt's own file dialog (drawn where the desktop offers none)
+// that Qt's Turkish catalogue leaves in English. Installed after that catalogue.
+class FileDialogTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
 };
 
 }  // namespace kestrin

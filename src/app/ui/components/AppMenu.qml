@@ -8,6 +8,8 @@ Menu {
     Material.background: AppTheme.colors.surfaceContainer
     Material.foreground: AppTheme.colors.onSurface
     Material.elevation: 3
+    // Clear of the window's edges.
+    margins: 8
     topPadding: 8
     bottomPadding: 8
 

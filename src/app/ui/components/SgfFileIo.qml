@@ -51,6 +51,8 @@ Item {
         id: saveDialog
         title: "SGF olarak kaydet"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Kaydet"
+        rejectLabel: "Vazgeç"
         defaultSuffix: "sgf"
         nameFilters: ["SGF dosyaları (*.sgf)"]
         // The question is ours, so that every platform asks it once and in Turkish.
@@ -63,6 +65,8 @@ Item {
         id: openDialog
         title: "SGF dosyası seç"
         fileMode: FileDialog.OpenFile
+        acceptLabel: "Aç"
+        rejectLabel: "Vazgeç"
         nameFilters: ["SGF dosyaları (*.sgf)"]
         onAccepted: files.read(selectedFile)
         onRejected: io.cancelled()
