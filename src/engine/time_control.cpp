@@ -42,14 +42,11 @@ TimeControl::Duration TimeControl::budget(int emptyPoints) const {
     // Main time: spread it over the moves this side is still likely to play, then lean on
     // byo-yomi, whose first period is a steady allowance on top.
     const double movesLeft = std::max(12.0, emptyPoints / 3.0);
-    double seconds = left / movesLeft;
     if (s.byoYomiSeconds > 0 && s.byoYomiStones > 0) {
-        seconds += 0.8 * s.byoYomiSeconds / s.byoYomiStones;
-    } else {
-        seconds = std::min(seconds, left / 4);  // sudden death: never stake much at once
+        const double perPeriodMove = s.byoYomiSeconds / s.byoYomiStones;
+        return toDuration(left / movesLeft + 0.8 * perPeriodMove - kSafetySeconds);
     }
-    return toDuration(std::min(seconds, left + (s.byoYomiStones > 0 ? s.byoYomiSeconds / s.byoYomiStones : 0)) -
-                      kSafetySeconds);
+    return toDuration(left / movesLeft - kSafetySeconds);
 }
 
 }  // namespace kestrin::engine
