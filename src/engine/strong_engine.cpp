@@ -134,8 +134,14 @@ EngineMove StrongEngine::chooseMove(const GoGame& game, StoneColor color,
     const double blackCount = AreaScoring::score(game.board(), game.komi()).scoreDiff;
     const double countAsItStands = color == StoneColor::black ? blackCount : -blackCount;
 
-    // Passing now ends the game with the board counted as it stands: do it when that wins.
-    if (opponentPassed && countAsItStands > 0) return move;
+    // Passing now ends the game with the board counted as it stands. That count is right when
+    // it names the winner that the playouts expect once dead stones are off the board; a
+    // count won only thanks to own dead stones is not (play on, or resign below), and one
+    // lost only to the opponent's dead stones calls for cleaning up first.
+    const double blackEstimate =
+        judgeOwnership(game.board(), game.komi(), move.search.ownership).blackMargin;
+    const double estimate = color == StoneColor::black ? blackEstimate : -blackEstimate;
+    if (opponentPassed && countAsItStands > 0 && estimate > 0) return move;
 
     const double winRate = move.search.bestWinRate();
     const int points = game.boardSize() * game.boardSize();

@@ -183,6 +183,14 @@ TEST(StrongGtpEndgame, PassesBackWhenTheCountAsItStandsWins) {
     EXPECT_EQ(gtp.ask("genmove w"), "pass");
 }
 
+TEST(StrongGtpEndgame, DoesNotPassBackOnACountWonOnlyByItsDeadStones) {
+    // As it stands Black wins by 3.5, with six dead black stones counted; without them White
+    // wins by 40.5.
+    StrongGtp gtp;
+    gtp.setUp(kBlackStonesDeadInWhiteArea.rows, 7.5, 'b');
+    EXPECT_NE(gtp.ask("genmove b"), "pass");
+}
+
 TEST(StrongGtpEndgame, ResignsAHopelessGame) {
     StrongGtp gtp;
     // White's living area is 63 points, Black's 18, and White leaves no point to play in.
