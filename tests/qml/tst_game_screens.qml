@@ -154,8 +154,32 @@ Item {
             tryVerify(() => page.controller.analysed, 60000)
             verify(toggle.enabled)
             verify(!findChild(page, "analyseButton").visible)
+            waitForRendering(page)
+            const board = findChild(page, "board")
+            const boardHeight = board.height
             mouseClick(toggle)
             verify(page.controller.suggestionsShown)
+            waitForRendering(page)
+            compare(board.height, boardHeight, "the suggestion legend must not resize the board")
+        }
+
+        // The analysis opens on the last move, and its row is in view although the list is
+        // much longer than the panel.
+        function test_moveListShowsTheSelectedMoveOnOpening() {
+            const game = openGame()
+            for (let i = 0; i < 40; ++i)
+                game.controller.tapPoint(i % 9, Math.floor(i / 9))
+            compare(game.controller.moveCount, 40)
+            const page = stack.push(analysisScreen, { game: game.controller.gameForAnalysis() }, StackView.Immediate)
+            waitForRendering(page)
+            const list = findChild(page, "moveList")
+            tryVerify(() => {
+                const row = findChild(list, "moveRow_40")
+                if (!row)
+                    return false
+                const y = row.mapToItem(list, 0, 0).y
+                return y >= 0 && y + row.height <= list.height + 0.5
+            }, 5000, "move 40 is out of view")
         }
 
         // In the smallest window the application allows, every control of the game and
