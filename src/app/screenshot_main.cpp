@@ -118,6 +118,7 @@ const ScreenSample kScreens[] = {
      "TsumegoScreen { id: p; problemIndex: 0\n"
      "  Timer { running: true; interval: 1; onTriggered: p.controller.tapPoint(2, 3) } }"},
     {"tsumego-ladder", "TsumegoScreen { category: 2 }"},
+    {"tsumego-lifedeath", "TsumegoScreen { category: 1 }"},
     {"varkande-setup", "VarkandeSetupScreen {}"},
     {"varkande-game",
      "VarkandeGameScreen { id: p; boardSize: 13\n" VARKANDE_SAMPLE_JS
