@@ -57,6 +57,9 @@ export function resolveConfig(options) {
     // Project-wide mails per rolling hour (hosted: the e-mail rate limit of
     // Auth); null means no limit.
     emailRateLimitPerHour: options.emailRateLimitPerHour ?? null,
+    // Sign-ups, password sign-ins and reset requests per client address in
+    // a rolling 5 minutes (hosted: the per-IP request limit); null, none.
+    requestRateLimitPer5Minutes: options.requestRateLimitPer5Minutes ?? null,
     schema: 'public',
     log: options.log ?? (() => {}),
   };

@@ -147,6 +147,7 @@ export class LocalBackend {
       access_token_lifetime_seconds: this.config.accessTokenLifetimeSeconds,
       mail_interval_seconds: this.config.mailIntervalSeconds,
       email_rate_limit_per_hour: this.config.emailRateLimitPerHour,
+      request_rate_limit_per_5_minutes: this.config.requestRateLimitPer5Minutes,
     };
   }
 
@@ -158,8 +159,11 @@ export class LocalBackend {
     if (Number.isInteger(body.mail_interval_seconds) && body.mail_interval_seconds >= 0) {
       this.config.mailIntervalSeconds = body.mail_interval_seconds;
     }
-    const limit = body.email_rate_limit_per_hour;
-    if (limit === null || (Number.isInteger(limit) && limit >= 0)) this.config.emailRateLimitPerHour = limit;
+    for (const [key, setting] of [['email_rate_limit_per_hour', 'emailRateLimitPerHour'],
+      ['request_rate_limit_per_5_minutes', 'requestRateLimitPer5Minutes']]) {
+      const limit = body[key];
+      if (limit === null || (Number.isInteger(limit) && limit >= 0)) this.config[setting] = limit;
+    }
   }
 
   upgrade(req, socket, head) {

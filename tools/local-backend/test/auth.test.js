@@ -249,6 +249,17 @@ describe('project-wide e-mail rate limit', () => {
     }));
 });
 
+test('the per-address request limit answers as hosted Auth does', () =>
+  withSettings({ request_rate_limit_per_5_minutes: 1 }, async () => {
+    const client = env.client();
+    const first = await client.auth.signInWithPassword({ email: uniqueEmail('nobody'), password: 'secret-password' });
+    assert.equal(first.error.code, 'invalid_credentials');
+    const second = await client.auth.signUp({ email: uniqueEmail('limited'), password: 'secret-password' });
+    assert.equal(second.error.status, 429);
+    assert.equal(second.error.code, 'over_request_rate_limit');
+    assert.equal(second.error.message, 'Request rate limit reached');
+  }));
+
 test('the controls need the control key', async () => {
   const response = await fetch(`${env.url}/_emulator/v1/mails`, { headers: { Authorization: 'Bearer guess' } });
   assert.equal(response.status, 401);

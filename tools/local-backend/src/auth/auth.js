@@ -93,6 +93,23 @@ export class AuthService {
     this.config = config;
     this.pool = database.admin;
     this.pgcrypto = null;
+    // Client address -> times (ms) of its recent limited requests.
+    this.limitedRequests = new Map();
+  }
+
+  // GoTrue's per-address limit on sign-ups, sign-ins and reset requests.
+  countLimitedRequest(req) {
+    const limit = this.config.requestRateLimitPer5Minutes;
+    if (limit === null) return;
+    const address = String(req.socket.remoteAddress ?? '');
+    const now = Date.now();
+    const recent = (this.limitedRequests.get(address) ?? []).filter((time) => now - time < 5 * 60 * 1000);
+    if (recent.length >= limit) {
+      this.limitedRequests.set(address, recent);
+      throw authErrors.requestRateLimitReached();
+    }
+    recent.push(now);
+    this.limitedRequests.set(address, recent);
   }
 
   // Where pgcrypto lives; passwords are bcrypt hashes made by its crypt().
@@ -102,6 +119,10 @@ export class AuthService {
 
   async handle(req, res, path, url) {
     const route = `${req.method} ${path}`;
+    if (route === 'POST signup' || route === 'POST recover'
+        || (route === 'POST token' && url.searchParams.get('grant_type') === 'password')) {
+      this.countLimitedRequest(req);
+    }
     switch (route) {
       case 'POST signup':
         return sendJson(res, 200, await this.signUp(await this.body(req)));

@@ -21,6 +21,7 @@ export const authErrors = {
   passwordMissing: () => new AuthError(400, 'validation_failed', 'Signup requires a valid password'),
   invalidEmail: () => new AuthError(400, 'validation_failed', 'Unable to validate email address: invalid format'),
   anonymousDisabled: () => new AuthError(422, 'anonymous_provider_disabled', 'Anonymous sign-ins are disabled'),
+  requestRateLimitReached: () => new AuthError(429, 'over_request_rate_limit', 'Request rate limit reached'),
   emailRateLimitExceeded: () => new AuthError(429, 'over_email_send_rate_limit', 'email rate limit exceeded'),
   mailTooSoon: (seconds) => new AuthError(429, 'over_email_send_rate_limit',
     `For security purposes, you can only request this after ${seconds} seconds.`),
