@@ -48,6 +48,18 @@ as $$
   from (select ascii(p_char) as c) code
 $$;
 
+-- A name in NFC without surrounding white space of any kind (as the
+-- application trims it). Callers bound the length first.
+create or replace function private.trimmed_name(p_name text)
+returns text
+language sql
+immutable
+as $$
+  select regexp_replace(normalize(coalesce(p_name, ''), nfc),
+    '^[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$',
+    '', 'g')
+$$;
+
 -- The stored form of a user name, or an error whose message starts with
 -- "username_invalid_length" or "username_invalid_characters" (the client
 -- maps these fragments to its own texts).
@@ -57,17 +69,22 @@ language plpgsql
 immutable
 as $$
 declare
-  name constant text := btrim(normalize(coalesce(p_name, ''), nfc), E' \t\r\n');
+  name text;
   first_script text;
   script text;
   ch text;
 begin
+  -- Sign-up metadata may hold any length: no long text reaches the trimming.
+  if char_length(p_name) > 256 then
+    raise exception 'username_invalid_length: Kullanıcı adı 3 ile 24 karakter arasında olmalı.';
+  end if;
+  name := private.trimmed_name(p_name);
   if char_length(name) not between 3 and 24 then
     raise exception 'username_invalid_length: Kullanıcı adı 3 ile 24 karakter arasında olmalı.';
   end if;
   -- Controls, format and zero-width characters, variation selectors, fillers
   -- and every space but the plain one.
-  if name ~ '[\x01-\x1f\x7f-\xa0\u00ad\u034f\u0600-\u0605\u061c\u06dd\u070f\u115f\u1160\u1680\u180e\u2000-\u200f\u2028-\u202f\u205f-\u206f\u3000\u3164\ufe00-\ufe0f\ufeff\uffa0\ufff9-\ufffb\U000e0000-\U000e007f]' then
+  if name ~ '[\x01-\x1f\x7f-\xa0\u00ad\u034f\u0600-\u0605\u061c\u06dd\u070f\u115f\u1160\u1680\u180e\u2000-\u200f\u2028-\u202f\u205f-\u206f\u3000\u3164\ufe00-\ufe0f\ufeff\uffa0\ufff9-\ufffb\U000e0000-\U000e007f\U000e0100-\U000e01ef]' then
     raise exception 'username_invalid_characters: Kullanıcı adında görünmeyen ya da kontrol karakterleri olamaz.';
   end if;
   foreach ch in array regexp_split_to_array(name, '') loop
@@ -85,7 +102,8 @@ end;
 $$;
 
 -- The profile insert trigger runs as the inserting role.
-grant execute on function private.script_of(text), private.normalized_username(text) to authenticated;
+grant execute on function private.script_of(text), private.trimmed_name(text), private.normalized_username(text)
+  to authenticated;
 
 create table public.profiles (
   id                 uuid primary key references auth.users (id) on delete cascade,
@@ -208,7 +226,7 @@ set search_path = public
 as $$
 declare
   address constant text := private.request_client_address();
-  name_key constant text := lower(btrim(normalize(left(coalesce(p_username, ''), 64), nfc), E' \t\r\n'));
+  name_key constant text := lower(private.trimmed_name(left(p_username, 64)));
   limits private.email_lookup_limits;
 begin
   select * into limits from private.email_lookup_limits;

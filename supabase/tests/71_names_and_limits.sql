@@ -3,7 +3,7 @@
 -- rules, and documents, open offers and chat lines are bounded.
 begin;
 \ir lib/helpers.psql
-select plan(44);
+select plan(47);
 
 select tests.create_user('mallory'), tests.create_user('alice'), tests.create_user('bob');
 update profiles set rating = 1320 where id = tests.id('mallory');
@@ -69,6 +69,7 @@ $$;
 create temporary table names (username text, expected text);
 insert into names values
   ('  Çağrı Öztürk ',                 'ok: Çağrı Öztürk'),
+  (U&'\00A0\3000ayşe\2003',          'ok: ayşe'),
   ('Ελένη',                           'ok: Ελένη'),
   ('Иван_1987',                       'ok: Иван_1987'),
   (U&'Jose\0301 Garci\0301a',         U&'ok: Jos\00E9 Garc\00EDa'),
@@ -80,6 +81,8 @@ insert into names values
   (U&'ro\202Eot',                     'P0001: username_invalid_characters'),
   (U&'tab\0009bed',                   'P0001: username_invalid_characters'),
   (U&'non\00A0breaking',              'P0001: username_invalid_characters'),
+  (U&'zeynep\FE0F',                  'P0001: username_invalid_characters'),
+  (repeat(' ', 300) || 'bob',         'P0001: username_invalid_length'),
   (U&'\0430lice',                     'P0001: username_invalid_characters'),
   (U&'Bo\0440a',                      'P0001: username_invalid_characters'),
   (U&'Jose\0301 garci\0301a',         '23505: duplicate key value violates unique constraint "profiles_username_lower_key"');
