@@ -28,22 +28,35 @@ try {
     `INSERT INTO online_games (board_size, black_user_id, white_user_id, black_username, white_username, inviter_id, status, sgf)
      VALUES (19, $1, $2, 'bench_black', 'bench_white', $1, 'active', '(;GM[1]SZ[19])') RETURNING id`,
     [alice.user.id, bob.user.id]);
+  // Games start empty; the owner gives the listed ones their moves.
   await env.sql(
-    `INSERT INTO online_games (board_size, black_user_id, white_user_id, black_username, white_username, inviter_id, status, sgf)
-     SELECT 19, $1, $2, 'bench_black', 'bench_white', $1, 'active', '(;GM[1]SZ[19];B[pd];W[dp])' FROM generate_series(1, 40)`,
+    `WITH listed AS (
+       INSERT INTO online_games (board_size, black_user_id, white_user_id, black_username, white_username, inviter_id, status, sgf)
+       SELECT 19, $1, $2, 'bench_black', 'bench_white', $1, 'active', '(;GM[1]SZ[19])' FROM generate_series(1, 40)
+       RETURNING id)
+     UPDATE online_games SET sgf = '(;GM[1]SZ[19];B[pd];W[dp])' WHERE id IN (SELECT id FROM listed)`,
     [alice.user.id, bob.user.id]);
 
-  let arrived = null;
-  await subscribed(bob.client.channel(`online_game_${game.id}`)
-    .on('postgres_changes', { event: 'UPDATE', schema: 'public', table: 'online_games', filter: `id=eq.${game.id}` },
-      (payload) => arrived?.(payload)));
+  // The players take turns, each move written by the player to move and
+  // received by the other one.
+  let awaited = null;
+  for (const player of [alice, bob]) {
+    await subscribed(player.client.channel(`online_game_${game.id}`)
+      .on('postgres_changes', { event: 'UPDATE', schema: 'public', table: 'online_games', filter: `id=eq.${game.id}` },
+        (payload) => { if (awaited?.receiver === player) awaited.resolve(payload); }));
+  }
+  if (warmup + updates > 361) throw new Error('at most 341 updates: one stone per point of the board');
 
   const updateSamples = [];
+  let sgf = '(;GM[1]SZ[19])';
   for (let i = 0; i < warmup + updates; i += 1) {
-    const received = new Promise((resolve) => { arrived = resolve; });
+    const colour = i % 2 ? 'W' : 'B';
+    sgf = `${sgf.slice(0, -1)};${colour}[${String.fromCharCode(97 + (i % 19), 97 + Math.floor(i / 19))}])`;
+    const [writer, receiver] = i % 2 ? [bob, alice] : [alice, bob];
+    const received = new Promise((resolve) => { awaited = { receiver, resolve }; });
     const started = performance.now();
-    const { error } = await alice.client.from('online_games')
-      .update({ sgf: `(;GM[1]SZ[19];B[${String.fromCharCode(97 + (i % 19))}a])`, current_turn: i % 2 ? 'black' : 'white', updated_at: new Date().toISOString() })
+    const { error } = await writer.client.from('online_games')
+      .update({ sgf, current_turn: i % 2 ? 'black' : 'white', updated_at: new Date().toISOString() })
       .eq('id', game.id);
     if (error) throw new Error(error.message);
     await received;
