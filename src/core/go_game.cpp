@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "errors.h"
 #include "go_rules.h"
+#include "number_text.h"
 
 namespace kestrin {
 namespace {
@@ -18,30 +18,51 @@ std::string colorWord(std::optional<StoneColor> winner) {
 // |margin| with one decimal and the given separator; "?" when unknown.
 std::string marginText(std::optional<double> margin, char decimalSeparator) {
     if (!margin) return "?";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", std::fabs(*margin));
-    std::string text = buffer;
+    std::string text = fixedDecimalText(std::fabs(*margin), 1);
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
+}
+
+StoneColor usualFirstPlayer(const std::vector<Point>& handicap) {
+    return handicap.empty() ? StoneColor::black : StoneColor::white;
 }
 
 }  // namespace
 
 GoGame::GoGame(int boardSize, double komi, std::vector<Point> handicap)
+    : GoGame(boardSize, komi, SetupPosition{std::move(handicap), {}, StoneColor::black}) {
+    _firstPlayer = _currentPlayer = usualFirstPlayer(_handicap);
+}
+
+GoGame::GoGame(int boardSize, double komi, SetupPosition setup)
     : _boardSize(boardSize),
       _komi(komi),
-      _handicap(std::move(handicap)),
+      _handicap(std::move(setup.black)),
+      _whiteSetup(std::move(setup.white)),
+      _firstPlayer(setup.firstPlayer),
       _board(boardSize),
-      _currentPlayer(_handicap.empty() ? StoneColor::black : StoneColor::white) {
+      _currentPlayer(setup.firstPlayer) {
     _board = _initialBoard();
+}
+
+bool GoGame::hasPlainHandicapSetup() const {
+    return _whiteSetup.empty() && _firstPlayer == usualFirstPlayer(_handicap);
+}
+
+GoGame GoGame::startingGame() const {
+    return GoGame(_boardSize, _komi, SetupPosition{_handicap, _whiteSetup, _firstPlayer});
 }
 
 GoBoard GoGame::_initialBoard() const {
     GoBoard board(_boardSize);
-    for (const Point& p : _handicap) {
-        // Points off the board cannot hold a stone; skipping them keeps the cells intact.
-        if (board.isOnBoard(p.x, p.y)) board.setAt(p.x, p.y, StoneColor::black);
-    }
+    // Points off the board cannot hold a stone; skipping them keeps the cells intact.
+    const auto place = [&board](const std::vector<Point>& points, StoneColor color) {
+        for (const Point& p : points) {
+            if (board.isOnBoard(p.x, p.y)) board.setAt(p.x, p.y, color);
+        }
+    };
+    place(_handicap, StoneColor::black);
+    place(_whiteSetup, StoneColor::white);
     return board;
 }
 

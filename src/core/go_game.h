@@ -23,16 +23,38 @@ struct MoveRecord {
     bool isPass() const { return !x.has_value(); }
 };
 
+// The stones on the board before the first move and the colour that moves first. A
+// handicap is the common case: black stones only, White to move.
+struct SetupPosition {
+    std::vector<Point> black;
+    std::vector<Point> white;
+    StoneColor firstPlayer = StoneColor::black;
+};
+
 // One game in progress or finished: setup, position, turn, ko, moves, captures and result.
 class GoGame {
 public:
     // An empty board with every handicap point set to black (not validated). White moves
     // first when there is a handicap.
     GoGame(int boardSize, double komi, std::vector<Point> handicap = {});
+    // A game that starts from a set-up position (points not validated; a point in both
+    // lists holds a white stone).
+    GoGame(int boardSize, double komi, SetupPosition setup);
 
     int boardSize() const { return _boardSize; }
     double komi() const { return _komi; }
+    // The black stones placed before the first move: the handicap, or the black stones of
+    // a set-up position.
     const std::vector<Point>& handicap() const { return _handicap; }
+    // The white stones placed before the first move; empty unless the game was loaded from
+    // a set-up position.
+    const std::vector<Point>& whiteSetup() const { return _whiteSetup; }
+    StoneColor firstPlayer() const { return _firstPlayer; }
+    // No white setup stones and the usual first player (White after a handicap, else
+    // Black): the setup that the three-argument constructor makes.
+    bool hasPlainHandicapSetup() const;
+    // A new game with the same size, komi and setup and no moves.
+    GoGame startingGame() const;
     const GoBoard& board() const { return _board; }
     StoneColor currentPlayer() const { return _currentPlayer; }
     const std::vector<MoveRecord>& moves() const { return _moves; }
@@ -69,7 +91,7 @@ public:
     void setConsecutivePasses(int count) { _consecutivePasses = count; }
 
     bool canPlay(int x, int y) const;
-    // The position after the first n moves; the handicap position for n ≤ 0.
+    // The position after the first n moves; the setup position for n ≤ 0.
     GoBoard boardAtMove(int n) const;
 
     std::string statusText() const;
@@ -82,6 +104,8 @@ private:
     int _boardSize;
     double _komi;
     std::vector<Point> _handicap;
+    std::vector<Point> _whiteSetup;
+    StoneColor _firstPlayer;
     GoBoard _board;
     StoneColor _currentPlayer;
     std::vector<MoveRecord> _moves;

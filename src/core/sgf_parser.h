@@ -17,6 +17,19 @@ class SgfParseException : public KestrinException {
 public:
     explicit SgfParseException(std::string message)
         : KestrinException("SGF ayrıştırma hatası: ", std::move(message)) {}
+
+protected:
+    SgfParseException(const std::string& prefix, std::string message)
+        : KestrinException(prefix, std::move(message)) {}
+};
+
+// Well-formed SGF whose content a game cannot hold without losing part of it, such as
+// stones set up between the moves. Callers that refuse unreadable files catch it as an
+// SgfParseException.
+class SgfUnsupportedContentException : public SgfParseException {
+public:
+    explicit SgfUnsupportedContentException(std::string message)
+        : SgfParseException("Desteklenmeyen SGF içeriği: ", std::move(message)) {}
 };
 
 // The outcome of a parse that does not throw: the tree, or the message of the failure.

@@ -1,22 +1,11 @@
 #include "sgf_writer.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "number_text.h"
 
 namespace kestrin {
 namespace {
-
-// The shortest plain decimal that reads back as the same number, always with a fraction
-// (7 → "7.0"). Plain notation because SGF readers expect no exponent.
-std::string komiText(double komi) {
-    char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, komi,
-                                            std::chars_format::fixed);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
-}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -43,10 +32,7 @@ std::optional<std::string> resultValue(const GoGame& game) {
         if (!winner) return "0";
         if (!game.margin()) return letter + "+0";
         const double margin = std::fabs(*game.margin());
-        char buffer[400];
-        std::snprintf(buffer, sizeof buffer, margin == std::floor(margin) ? "%.0f" : "%.1f",
-                      margin);
-        return letter + "+" + buffer;
+        return letter + "+" + fixedDecimalText(margin, margin == std::floor(margin) ? 0 : 1);
     }
     }
     return std::nullopt;
@@ -57,22 +43,40 @@ void appendPoint(std::string& out, int x, int y) {
     out.push_back(static_cast<char>('a' + y));
 }
 
+void appendPointList(std::string& out, const char* key, const std::vector<Point>& points) {
+    if (points.empty()) return;
+    out += key;
+    for (const Point& p : points) {
+        out.push_back('[');
+        appendPoint(out, p.x, p.y);
+        out.push_back(']');
+    }
+}
+
+// A handicap is written as HA and AB, as every reader expects it. Any other setup is a
+// position: AB and AW without HA (readers would take HA for a handicap game and its
+// scoring), and PL, since its first player cannot be guessed from the stones.
+void appendSetup(std::string& out, const GoGame& game) {
+    if (game.hasPlainHandicapSetup()) {
+        if (game.handicap().empty()) return;
+        out += "HA[" + std::to_string(game.handicap().size()) + "]";
+        appendPointList(out, "AB", game.handicap());
+        return;
+    }
+    appendPointList(out, "AB", game.handicap());
+    appendPointList(out, "AW", game.whiteSetup());
+    out += game.firstPlayer() == StoneColor::black ? "PL[B]" : "PL[W]";
+}
+
 }  // namespace
 
 std::string SgfWriter::write(const GoGame& game, const std::optional<std::string>& event) {
     std::string out = "(;GM[1]FF[4]CA[UTF-8]AP[Morvelo]";
-    out.reserve(64 + 6 * game.moves().size() + 4 * game.handicap().size());
-    out += "SZ[" + std::to_string(game.boardSize()) + "]KM[" + komiText(game.komi()) + "]";
+    out.reserve(64 + 6 * game.moves().size() + 4 * (game.handicap().size() + game.whiteSetup().size()));
+    out += "SZ[" + std::to_string(game.boardSize()) + "]KM[" + shortestDecimalText(game.komi()) + "]";
     if (event) out += "EV[" + escaped(*event) + "]";
     if (const auto result = resultValue(game)) out += "RE[" + escaped(*result) + "]";
-    if (!game.handicap().empty()) {
-        out += "HA[" + std::to_string(game.handicap().size()) + "]AB";
-        for (const Point& p : game.handicap()) {
-            out.push_back('[');
-            appendPoint(out, p.x, p.y);
-            out.push_back(']');
-        }
-    }
+    appendSetup(out, game);
     for (const MoveRecord& move : game.moves()) {
         out += move.color == StoneColor::black ? ";B[" : ";W[";
         if (!move.isPass()) appendPoint(out, *move.x, *move.y);

@@ -8,7 +8,8 @@
 namespace kestrin {
 
 // Writes a game as compact single-line SGF (file format 4): header, size, komi, optional
-// event and result, handicap stones, then one node per move.
+// event and result, handicap or setup stones, then one node per move. Numbers are written
+// the same in every locale.
 class SgfWriter {
 public:
     static std::string write(const GoGame& game,

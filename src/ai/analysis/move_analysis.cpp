@@ -130,7 +130,7 @@ std::vector<MoveEvaluation> GameAnalyzer::analyze(const GoGame& game, const Prog
 
     // Replaying is cheap and sequential; it fixes each move's position, colour, score after
     // and generator seeds, so that the evaluations may then run in any order.
-    GoGame replay(game.boardSize(), game.komi(), game.handicap());
+    GoGame replay = game.startingGame();
     for (int i = 0; i < moveCount; ++i) {
         const MoveRecord& record = records[i];
         MoveEvaluation& result = results[i];
@@ -160,7 +160,7 @@ std::vector<MoveEvaluation> GameAnalyzer::analyze(const GoGame& game, const Prog
 GoGame GameAnalyzer::replayTo(const GoGame& game, int n) {
     const std::vector<MoveRecord>& records = game.moves();
     const int count = std::clamp(n, 0, static_cast<int>(records.size()));
-    GoGame replay(game.boardSize(), game.komi(), game.handicap());
+    GoGame replay = game.startingGame();
     for (int i = 0; i < count; ++i) applyRecord(replay, records[i]);
     return replay;
 }
