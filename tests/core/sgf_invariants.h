@@ -41,12 +41,13 @@ inline std::string sgfInvariantViolation(std::string_view text) {
     try {
         game.emplace(SgfGameLoader::loadMainLine(root));
     } catch (const SgfParseException&) {
-        return {};  // a board size the application does not support
+        return {};  // a board size or setup that a game cannot hold
     }
     const GoGame again =
         SgfGameLoader::loadMainLine(SgfParser::parse(SgfWriter::write(*game, "ev]\\")));
     if (again.boardSize() != game->boardSize() || again.komi() != game->komi() ||
-        again.handicap() != game->handicap()) {
+        again.handicap() != game->handicap() || again.whiteSetup() != game->whiteSetup() ||
+        again.firstPlayer() != game->firstPlayer()) {
         return "the written game has another setup";
     }
     if (!(again.board() == game->board()) || again.moves().size() != game->moves().size() ||

@@ -78,20 +78,19 @@ TEST(SgfGameLoaderTest, HandicapPointsInOrderAndWhiteMovesFirst) {
     EXPECT_EQ(game.currentPlayer(), W);
 }
 
-TEST(SgfGameLoaderTest, HandicapValues) {
+TEST(SgfGameLoaderTest, SetupValues) {
     struct Case {
         const char* ab;
         std::vector<Point> points;
     };
     const Case cases[] = {
-        {"[aa][A][Aa][a][1b][cc]", {{0, 0}, {2, 2}}},
+        {"[aa][cc]", {{0, 0}, {2, 2}}},
         {"[ab_extra]", {{0, 1}}},
-        {"[zz][ai][ia][jj]", {{0, 8}, {8, 0}}},   // 9×9: z and j lie off the board
+        {"[ai][ia][ai]", {{0, 8}, {8, 0}}},
         {"[aa:cb]", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
         {"[cb:aa]", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
-        {"[hh:zz]", {{7, 7}, {8, 7}, {7, 8}, {8, 8}}},
-        {"[aa:]", {{0, 0}}},
-        {"[jj:zz][é]", {}},
+        {"[hh:ii]", {{7, 7}, {8, 7}, {7, 8}, {8, 8}}},
+        {"[]", {}},
     };
     for (const Case& c : cases) {
         const GoGame game = load(std::string("(;SZ[9]AB") + c.ab + ")");
@@ -99,10 +98,90 @@ TEST(SgfGameLoaderTest, HandicapValues) {
     }
 }
 
+// A set-up position: the stones as they stand after every setup node before the first
+// move, and who moves first.
+TEST(SgfGameLoaderTest, SetupPositions) {
+    struct Case {
+        const char* name;
+        const char* sgf;
+        std::vector<std::string> board;
+        StoneColor toMove;
+    };
+    const Case cases[] = {
+        {"both colours, no PL, no move: Black starts", "(;SZ[5]AB[bb]AW[dd])",
+         {".....", ".B...", ".....", "...W.", "....."}, B},
+        {"PL decides", "(;SZ[5]AB[bb]AW[dd]PL[W])",
+         {".....", ".B...", ".....", "...W.", "....."}, W},
+        {"lower-case PL", "(;SZ[5]AB[bb]PL[b])",
+         {".....", ".B...", ".....", ".....", "....."}, B},
+        {"white stones alone", "(;SZ[5]AW[aa][ee])",
+         {"W....", ".....", ".....", ".....", "....W"}, B},
+        {"without PL the first move's colour starts", "(;SZ[5]AB[bb]AW[dd];W[cc];B[ac])",
+         {".....", ".B...", "B.W..", "...W.", "....."}, W},
+        {"black stones with a first black move are not a handicap", "(;SZ[5]AB[bb];B[cc])",
+         {".....", ".B...", "..B..", ".....", "....."}, W},
+        {"PL outranks the first move", "(;SZ[5]AB[bb]PL[W];B[cc])",
+         {".....", ".B...", "..W..", ".....", "....."}, B},
+        {"setup of the first move's own node comes first", "(;SZ[5]AW[aa]B[bb])",
+         {"W....", ".B...", ".....", ".....", "....."}, W},
+        {"later setup nodes before the first move", "(;SZ[5]AB[aa][bb];AE[aa]AW[cc];AB[cc]PL[W])",
+         {".....", ".B...", "..B..", ".....", "....."}, W},
+        {"a rectangle of white stones", "(;SZ[5]AW[ab:bc]AB[ee])",
+         {".....", "WW...", "WW...", ".....", "....B"}, B},
+    };
+    for (const Case& c : cases) {
+        const GoGame game = load(c.sgf);
+        EXPECT_EQ(testing::diagramOf(game.board()), c.board) << c.name;
+        EXPECT_EQ(game.currentPlayer(), c.toMove) << c.name;
+        EXPECT_EQ(game.boardAtMove(0), game.startingGame().board()) << c.name;
+    }
+}
+
+TEST(SgfGameLoaderTest, SetupThatAGameCannotHoldIsRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"(;SZ[9]AB[jj])", "AB[jj] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[19]AW[tt])", "AW[tt] tahtada bir nokta değil (tahta 19×19)"},
+        {"(;SZ[9]AB[aa][A1])", "AB[A1] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[9]AE[a])", "AE[a] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[9]AB[hh:jj])", "AB[hh:jj] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[9]AB[aa:])", "AB[aa:] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[9]AB[é])", "AB[é] tahtada bir nokta değil (tahta 9×9)"},
+        {"(;SZ[9]AB[cc]AW[bb:cc])", "[cc] noktası aynı düğümde hem AB hem AW içinde"},
+        {"(;SZ[9]AW[dd]AE[dd])", "[dd] noktası aynı düğümde hem AW hem AE içinde"},
+        {"(;SZ[9]PL[X])", "PL[X] geçerli bir renk değil (B ya da W olmalı)"},
+        {"(;SZ[9]AB[ab][ba]AW[aa])", "başlangıç konumundaki [aa] taşının hiç özgürlüğü yok"},
+        {"(;SZ[1]AB[aa])", "başlangıç konumundaki [aa] taşının hiç özgürlüğü yok"},
+        {"(;SZ[9];B[aa];W[bb]AB[cc])", "hamlelerin arasında taş yerleştirme (AB, 1. hamleden sonra) desteklenmiyor"},
+        {"(;SZ[9];B[aa];W[bb];AW[cc];B[dd])",
+         "hamlelerin arasında taş yerleştirme (AW, 2. hamleden sonra) desteklenmiyor"},
+        {"(;SZ[9];B[aa];W[];B[];AE[aa])",
+         "hamlelerin arasında taş yerleştirme (AE, 3. hamleden sonra) desteklenmiyor"},
+        {"(;SZ[9];B[aa];PL[B];B[bb])", "hamlelerin arasında sıra değişikliği (PL[B], 1. hamleden sonra) desteklenmiyor"},
+        {"(;SZ[9];B[aa];PL[x])", "PL[x] geçerli bir renk değil (B ya da W olmalı)"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            load(text);
+            ADD_FAILURE() << "no failure for " << text;
+        } catch (const SgfUnsupportedContentException& e) {
+            EXPECT_EQ(e.message(), message) << text;
+            EXPECT_EQ(std::string(e.what()), std::string("Desteklenmeyen SGF içeriği: ") + message);
+        }
+    }
+}
+
+TEST(SgfGameLoaderTest, SetupThatChangesNothingBetweenMovesIsAccepted) {
+    // A PL naming the player to move anyway, and empty setup values, lose nothing.
+    const GoGame game = load("(;SZ[9];B[aa];PL[W];W[bb]PL[w];AB[];B[cc])");
+    EXPECT_EQ(game.moves().size(), 3u);
+    EXPECT_EQ(game.currentPlayer(), W);
+}
+
 TEST(SgfGameLoaderTest, CompressedSetupFile) {
     const GoGame game = loadFile("compressed_setup.sgf");
     EXPECT_EQ(game.handicap(),
               (std::vector<Point>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {6, 6}, {3, 3}, {4, 3}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(game.whiteSetup(), (std::vector<Point>{{7, 7}}));
     EXPECT_EQ(testing::diagramOf(game.board()), (std::vector<std::string>{
                                                     "BB.....B.",
                                                     "BB.......",
@@ -111,10 +190,87 @@ TEST(SgfGameLoaderTest, CompressedSetupFile) {
                                                     "...BB....",
                                                     ".........",
                                                     "......B..",
-                                                    ".........",
+                                                    ".......W.",
                                                     "........W",
                                                 }));
     EXPECT_EQ(game.currentPlayer(), W);
+}
+
+// Positions written by GNU Go's printsgf (AB, AW and PL on the root, values across lines).
+// The diagrams are GNU Go's own showboard of the same positions.
+TEST(SgfGameLoaderTest, GnuGoPositionFiles) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> board;
+        StoneColor toMove;
+    };
+    const Case cases[] = {
+        {"gnugo_position_9x9.sgf",
+         {".........",
+          "...W.W.B.",
+          "..W.B....",
+          "...W..BB.",
+          ".W....BW.",
+          ".BB....B.",
+          "....B.WW.",
+          "....BW...",
+          "........."},
+         W},
+        {"gnugo_position_13x13.sgf",
+         {".......WWB...",
+          ".W.....WB.B..",
+          "W..W...WB.B..",
+          "BWW.WWWWWB...",
+          "BBB.B.B.WB...",
+          "..B..B.BWWB..",
+          ".BWWWBBBBB...",
+          "..BW.WWB...B.",
+          "..BW..WB....B",
+          ".BWW.W.WBBBBW",
+          "..BBW..WB.WWW",
+          "...BBW..WW...",
+          "...BWW......."},
+         B},
+        // GNU Go marks Black to play after its fixed handicap; PL is followed.
+        {"gnugo_handicap_9x9.sgf",
+         {".........",
+          ".........",
+          "..B...B..",
+          ".........",
+          ".........",
+          ".........",
+          "..B......",
+          ".........",
+          "........."},
+         B},
+    };
+    for (const Case& c : cases) {
+        const GoGame game = loadFile(c.file);
+        EXPECT_EQ(testing::diagramOf(game.board()), c.board) << c.file;
+        EXPECT_EQ(game.currentPlayer(), c.toMove) << c.file;
+        EXPECT_TRUE(game.moves().empty()) << c.file;
+        const GoGame again = load(SgfWriter::write(game));
+        EXPECT_EQ(again.board(), game.board()) << c.file;
+        EXPECT_EQ(again.currentPlayer(), game.currentPlayer()) << c.file;
+    }
+}
+
+TEST(SgfGameLoaderTest, CraftedSetupFiles) {
+    const GoGame problem = loadFile("problem_white_first.sgf");
+    EXPECT_EQ(problem.firstPlayer(), W);
+    EXPECT_EQ(problem.handicap().size(), 9u);
+    EXPECT_EQ(problem.whiteSetup().size(), 8u);
+    ASSERT_EQ(problem.moves().size(), 4u);
+    EXPECT_EQ(problem.moves()[0].color, W);
+    EXPECT_EQ(problem.board().at(8, 0), B);  // the main line's last move, not the variation's
+
+    const GoGame later = loadFile("setup_in_later_nodes.sgf");
+    EXPECT_EQ(later.handicap(), (std::vector<Point>{{2, 2}, {6, 2}, {2, 6}, {6, 6}}));
+    EXPECT_EQ(later.whiteSetup(), (std::vector<Point>{{3, 3}, {5, 5}}));
+    EXPECT_EQ(later.firstPlayer(), W);
+    ASSERT_EQ(later.moves().size(), 2u);
+    EXPECT_EQ(later.board().at(5, 3), W);
+    EXPECT_EQ(later.board().at(3, 5), B);
 }
 
 TEST(SgfGameLoaderTest, MovesAlternateWhateverColourTheFileNames) {

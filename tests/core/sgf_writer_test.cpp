@@ -34,6 +34,28 @@ TEST(SgfWriterTest, HandicapStonesComeBeforeTheFirstMove) {
     EXPECT_EQ(SgfWriter::write(game), kHeader + "SZ[19]KM[0.5]HA[2]AB[pd][dp];W[qq])");
 }
 
+TEST(SgfWriterTest, SetupPositionsAreWrittenWithoutHandicapAndWithTheFirstPlayer) {
+    struct Case {
+        const char* name;
+        SetupPosition setup;
+        const char* expected;  // after the size and komi
+    };
+    const Case cases[] = {
+        {"handicap", {{{2, 2}, {6, 6}}, {}, W}, "HA[2]AB[cc][gg]"},
+        {"black stones, Black first", {{{2, 2}}, {}, B}, "AB[cc]PL[B]"},
+        {"both colours", {{{2, 2}, {3, 2}}, {{4, 4}}, B}, "AB[cc][dc]AW[ee]PL[B]"},
+        {"white stones only", {{}, {{0, 0}}, W}, "AW[aa]PL[W]"},
+        {"no stones, White first", {{}, {}, W}, "PL[W]"},
+        {"no stones, Black first", {{}, {}, B}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SgfWriter::write(GoGame(9, 7, c.setup)), kHeader + "SZ[9]KM[7.0]" + c.expected + ")") << c.name;
+    }
+    GoGame played(9, 7, SetupPosition{{{2, 2}}, {{4, 4}}, W});
+    played.playMove(3, 3);
+    EXPECT_EQ(SgfWriter::write(played), kHeader + "SZ[9]KM[7.0]AB[cc]AW[ee]PL[W];W[dd])");
+}
+
 TEST(SgfWriterTest, MovesAndPassesInOrder) {
     GoGame game(9, 7);
     game.playMove(0, 0);
