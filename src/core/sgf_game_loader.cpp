@@ -244,7 +244,8 @@ GoGame SgfGameLoader::loadMainLine(const SgfNode& root) {
 void SgfGameLoader::_refuseSetupBetweenMoves(const SgfNode& node, const GoGame& game, int movesRead) {
     const std::string after = ", " + std::to_string(movesRead) + ". hamleden sonra) desteklenmiyor";
     for (const char* key : {"AB", "AW", "AE"}) {
-        if (node.list(key)) {
+        const auto values = node.list(key);
+        if (values && std::any_of(values->begin(), values->end(), [](const std::string& v) { return !v.empty(); })) {
             throw SgfUnsupportedContentException("hamlelerin arasında taş yerleştirme (" + std::string(key) + after);
         }
     }

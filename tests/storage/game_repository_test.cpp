@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/sgf_game_loader.h"
+#include "core/sgf_parser.h"
+#include "core/sgf_writer.h"
 #include "storage/game_repository.h"
 #include "temp_folder.h"
 
@@ -64,6 +67,28 @@ TEST_F(GameRepositoryTest, SavedRecordIsListedWithEveryFieldAndReplacedBySaves) 
     repository.save(later);
     EXPECT_EQ(repository.loadAll(), std::vector<GameRecord>{later});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A position file (GNU Go's printsgf: black and white setup stones, White to play) keeps
+// every stone through import, reopening, a move and the saves after it.
+TEST_F(GameRepositoryTest, SetupPositionSurvivesImportReopeningAndSaves) {
+    const std::string sgf = readTextFile(fs::path(MORVELO_TEST_DATA_DIR) / "sgf" / "gnugo_position_9x9.sgf");
+    const GoGame imported = SgfGameLoader::loadMainLine(SgfParser::parse(sgf));
+    ASSERT_FALSE(imported.whiteSetup().empty());
+    repository.save(GameRecord::imported(imported, sgf));
+
+    const GameRecord stored = repository.loadAll().at(0);
+    GoGame resumed = stored.toGoGame();
+    EXPECT_EQ(resumed.board(), imported.board());
+    ASSERT_EQ(resumed.currentPlayer(), StoneColor::white);
+    resumed.playMove(0, 0);
+    repository.save(stored.copyWith(false, std::nullopt, SgfWriter::write(resumed)));
+
+    const GoGame reopened = repository.loadAll().at(0).toGoGame();
+    EXPECT_EQ(reopened.board(), resumed.board());
+    EXPECT_EQ(reopened.startingGame().board(), imported.board());
+    EXPECT_EQ(reopened.currentPlayer(), StoneColor::black);
+    EXPECT_EQ(reopened.moves().size(), 1u);
 }
 
 TEST_F(GameRepositoryTest, NewestUpdateFirst) {

@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 
+#include "core/number_text.h"
+
 namespace kestrin {
 
 QString komiText(double komi) {
-    QString text = QString::number(komi, 'g', 15);
-    if (!text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
-    return text;
+    return QString::fromStdString(shortestDecimalText(komi));
 }
 
 QString formatTitle(GameFormat format) {

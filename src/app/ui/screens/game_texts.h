@@ -9,7 +9,7 @@ namespace kestrin {
 
 // Texts the game screens share.
 
-// Komi in its shortest form with at least one decimal: 7 → "7.0", 6.5 → "6.5".
+// Komi as the SGF writer prints it, in every locale: 7 → "7.0", 6.5 → "6.5".
 QString komiText(double komi);
 // "Standart", "Eğitici", "Gösterim" or "Tek Renk Go".
 QString formatTitle(GameFormat format);
