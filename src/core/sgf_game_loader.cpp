@@ -88,23 +88,27 @@ std::string sgfPointText(Point p) {
 class SetupReader {
 public:
     explicit SetupReader(int boardSize)
-        : _boardSize(boardSize), _cells(boardSize * boardSize, StoneColor::empty) {}
+        : _boardSize(boardSize),
+          _cells(boardSize * boardSize, StoneColor::empty),
+          _lastSetBy(_cells.size()),
+          _lastSetInNode(_cells.size(), -1) {}
 
     // Applies the AB, AW and AE stones and the PL of one node, in that order of keys.
     void read(const SgfNode& node) {
-        std::vector<std::string_view> keyAt(_cells.size());  // which key of this node set a point
+        ++_nodesRead;
         for (const auto& [key, color] : kStoneKeys) {
             const auto values = node.list(key);
             if (!values) continue;
             for (const std::string& value : *values) {
                 for (const Point p : _pointsOf(key, value)) {
                     const size_t index = p.x + p.y * _boardSize;
-                    if (!keyAt[index].empty() && keyAt[index] != key) {
+                    if (_lastSetInNode[index] == _nodesRead && _lastSetBy[index] != key) {
                         throw SgfUnsupportedContentException(
-                            "[" + sgfPointText(p) + "] noktası aynı düğümde hem " + std::string(keyAt[index]) +
+                            "[" + sgfPointText(p) + "] noktası aynı düğümde hem " + std::string(_lastSetBy[index]) +
                             " hem " + std::string(key) + " içinde");
                     }
-                    keyAt[index] = key;
+                    _lastSetBy[index] = key;
+                    _lastSetInNode[index] = _nodesRead;
                     if (_cells[index] == StoneColor::empty && color != StoneColor::empty) _order.push_back(p);
                     _cells[index] = color;
                 }
@@ -190,6 +194,11 @@ private:
     std::vector<StoneColor> _cells;
     std::vector<Point> _order;  // points in the order a stone was first set on them
     std::optional<StoneColor> _firstPlayer;
+    // Which key of which node last set each point: a point set by two keys of one node is
+    // contradictory.
+    std::vector<std::string_view> _lastSetBy;
+    std::vector<int> _lastSetInNode;
+    int _nodesRead = 0;
 };
 
 // The move of a node and the colour that the file gives it: the first value of a non-empty
