@@ -1,0 +1,414 @@
+#include "ui/screens/online_game_controller.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+#include "backend/game_chat_service.h"
+#include "backend/online_game_service.h"
+#include "backend/supabase/backend_error.h"
+#include "backend/supabase/supabase_client.h"
+#include "core/sgf_writer.h"
+
+namespace kestrin {
+
+namespace {
+
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+// The server refused the write for what it holds (the turn rule, a row that is gone or not
+// mine): retrying the same write cannot succeed. Anything else (no connection, a server
+// fault, an expired session) may go through later.
+bool isRefusal(const std::exception& error) {
+    const auto* database = dynamic_cast<const supabase::DatabaseError*>(&error);
+    if (!database) return false;
+    const int status = database->httpStatus();
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+// The game a row holds, in the form a write stores it, for comparing rows with local games.
+std::string storedForm(const GoGame& game) {
+    return SgfWriter::write(game);
+}
+
+}  // namespace
+
+OnlineGameController::OnlineGameController(QObject* parent) : QObject(parent) {}
+
+OnlineGameController::OnlineGameController(supabase::SupabaseClient& client, QObject* parent)
+    : QObject(parent), _client(&client) {}
+
+OnlineGameController::~OnlineGameController() {
+    close();
+}
+
+void OnlineGameController::setGameId(const QString& gameId) {
+    if (gameId == _gameId) return;
+    _gameId = gameId;
+    emit gameIdChanged();
+}
+
+supabase::SupabaseClient& OnlineGameController::_backend() {
+    return _client ? *_client : service_support::processClient();
+}
+
+void OnlineGameController::open() {
+    if (_service || _closed) return;
+    try {
+        supabase::SupabaseClient& client = _backend();
+        _service = std::make_unique<OnlineGameService>(client);
+        _chat = std::make_unique<GameChatService>(client, _gameId);
+        _myUserId = _service->myUserId();
+        _myUsername = _service->myUsername();
+    } catch (const std::exception& e) {
+        _loading = false;
+        _loadError = QStringLiteral("Oyun yüklenemedi: ") + errorText(e);
+        _chatLoading = false;
+        _refresh();
+        emit chatChanged();
+        return;
+    }
+    _load();
+    _loadChat();
+}
+
+void OnlineGameController::_load() {
+    _service->loadGame(_gameId)
+        .then(this,
+              [this](const OnlineGameRow& row) {
+                  if (_closed) return;
+                  // A game that had ended before the screen opened is shown without the dialog.
+                  _gameOverShown = row.status == QLatin1String("finished");
+                  _loading = false;
+                  _showRow(row);
+                  _gameChannel = _service->watchGame(_gameId, [this](const OnlineGameRow& changed) {
+                      _onRowChanged(changed);
+                  });
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            if (_closed) return;
+            _loading = false;
+            _loadError = QStringLiteral("Oyun yüklenemedi: ") + errorText(e);
+            _refresh();
+        });
+}
+
+void OnlineGameController::_onRowChanged(const OnlineGameRow& row) {
+    if (_closed) return;
+    if (_pending) {
+        const bool unchanged = row.sgf == _pending->base.sgf && row.status == _pending->base.status;
+        if (unchanged) {
+            // The server has not taken the action yet: it stays on the board, pending.
+            _row = row;
+            _pending->base = row;
+            return;
+        }
+        const bool holdsMine = storedForm(row.toGoGame()) == storedForm(_pending->game);
+        if (!holdsMine) {
+            emit messageRequested(
+                QStringLiteral("Oyun sunucuda değişti; gönderilemeyen hamlen geri alındı."));
+        }
+        // Either way the server's row is now the truth; an answer still on its way is stale.
+        _pending.reset();
+        _writes.invalidate();
+    }
+    _showRow(row);
+    if (row.status == QLatin1String("finished")) _maybeShowGameOver();
+}
+
+void OnlineGameController::_showRow(const OnlineGameRow& row) {
+    _row = row;
+    _game = std::make_unique<GoGame>(row.toGoGame());
+    _refresh();
+}
+
+void OnlineGameController::_loadChat() {
+    _chat->loadRecent()
+        .then(this,
+              [this](const QList<GameMessage>& messages) {
+                  if (_closed) return;
+                  _messages = messages;
+                  _chatLoading = false;
+                  _chatChannel = _chat->subscribe([this](const GameMessage& message) { _onNewChatMessage(message); });
+                  emit chatChanged();
+                  emit chatScrollRequested();
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            if (_closed) return;
+            _chatError = QStringLiteral("Sohbet yüklenemedi. Supabase projende \"game_messages\" tablosu henüz "
+                                        "kurulmamış olabilir.\n\nHata: ") +
+                         errorText(e);
+            _chatLoading = false;
+            emit chatChanged();
+        });
+}
+
+void OnlineGameController::_onNewChatMessage(const GameMessage& message) {
+    if (_closed) return;
+    const bool listed = std::any_of(_messages.begin(), _messages.end(),
+                                    [&](const GameMessage& known) { return known.id == message.id; });
+    if (listed) return;
+    _messages.append(message);
+    emit chatChanged();
+    emit chatScrollRequested();
+}
+
+bool OnlineGameController::sendChat(const QString& text) {
+    const QString content = text.trimmed();
+    if (content.isEmpty() || _sending || !_chat) return false;
+    _sending = true;
+    emit chatChanged();
+    _chat->send(content, myChatName())
+        .then(this,
+              [this] {
+                  _sending = false;
+                  emit chatChanged();
+              })
+        .onFailed(this, [this, content](const std::exception& e) {
+            _sending = false;
+            emit chatChanged();
+            if (_closed) return;
+            emit messageRequested(QStringLiteral("Mesaj gönderilemedi: ") + errorText(e));
+            emit chatTextReturned(content);
+        });
+    return true;
+}
+
+void OnlineGameController::close() {
+    if (_closed) return;
+    _closed = true;
+    _writes.invalidate();
+    if (_gameChannel) _gameChannel->unsubscribe();
+    if (_chatChannel) _chatChannel->unsubscribe();
+}
+
+bool OnlineGameController::isFollowing() const {
+    return _gameChannel && _gameChannel->isSubscribed();
+}
+
+std::optional<StoneColor> OnlineGameController::_myColor() const {
+    if (!_row || !_myUserId) return std::nullopt;
+    return _row->myColor(*_myUserId);
+}
+
+std::optional<int> OnlineGameController::_mySeat() const {
+    if (!_row || !_myUserId || !_row->isRengo) return std::nullopt;
+    return _row->mySeatIndex(*_myUserId);
+}
+
+bool OnlineGameController::myTurn() const {
+    if (!_row || !_game || !_myUserId || _game->isOver() || _row->status != QLatin1String("active") || _pending) {
+        return false;
+    }
+    if (_row->isRengo) {
+        const auto seat = _mySeat();
+        return seat && *seat == static_cast<int>(_game->moves().size() % 4);
+    }
+    const auto color = _myColor();
+    return color && *color == _game->currentPlayer();
+}
+
+QString OnlineGameController::_turnPlayerName() const {
+    if (!_row || !_game) return {};
+    if (_row->isRengo) return _row->rengoSeatNames().value(static_cast<int>(_game->moves().size() % 4));
+    return _game->currentPlayer() == StoneColor::black ? _row->blackUsername : _row->whiteUsername;
+}
+
+QString OnlineGameController::myChatName() const {
+    if (const auto seat = _mySeat()) return _row->rengoSeatNames().value(*seat);
+    if (const auto color = _myColor()) {
+        return *color == StoneColor::black ? _row->blackUsername : _row->whiteUsername;
+    }
+    return _myUsername.value_or(QStringLiteral("Misafir"));
+}
+
+QString OnlineGameController::closedText() const {
+    if (!_row) return {};
+    if (_row->status == QLatin1String("declined")) return QStringLiteral("Davet reddedildi.");
+    if (_row->status == QLatin1String("cancelled")) return QStringLiteral("Davet iptal edildi.");
+    return {};
+}
+
+QString OnlineGameController::title() const {
+    if (!_row || !closedText().isEmpty()) return QStringLiteral("Çevrimiçi Oyun");
+    const QString size = QStringLiteral("%1×%1 · ").arg(_row->boardSize);
+    if (_row->isRengo) {
+        const QStringList names = _row->rengoSeatNames();
+        return size + names.value(0) + u'+' + names.value(2) + QStringLiteral(" — ") + names.value(1) + u'+' +
+               names.value(3);
+    }
+    if (spectator()) return size + _row->blackUsername + QStringLiteral(" — ") + _row->whiteUsername;
+    return size + _row->opponentName(*_myUserId) + QStringLiteral(" ile");
+}
+
+QStringList OnlineGameController::chips() const {
+    QStringList chips;
+    if (!_row) return chips;
+    if (_row->isRanked) chips << QStringLiteral("Dereceli");
+    if (_row->isRengo) chips << QStringLiteral("Rengo");
+    if (_row->simulBoardNo) {
+        chips << QStringLiteral("UBŞ · Tahta %1").arg(*_row->simulBoardNo);
+    } else if (_row->simulSessionId) {
+        chips << QStringLiteral("UBŞ");
+    }
+    if (_row->isMemoryMode) chips << QStringLiteral("Tek Renk Go");
+    if (spectator()) chips << QStringLiteral("İzliyorsun");
+    return chips;
+}
+
+bool OnlineGameController::canShowRealColors() const {
+    return _row && _row->isMemoryMode && spectator();
+}
+
+void OnlineGameController::setShowRealColors(bool show) {
+    if (show == _showRealColors) return;
+    _showRealColors = show;
+    emit stateChanged();
+}
+
+bool OnlineGameController::oneColor() const {
+    if (!_row || !_row->isMemoryMode || !running()) return false;
+    return !spectator() || !_showRealColors;
+}
+
+QString OnlineGameController::statusText() const {
+    if (!_game) return {};
+    if (_game->isOver()) return QString::fromStdString(_game->statusText());
+    const QString turn = QStringLiteral("Sıra ") + _turnPlayerName() + QStringLiteral("'de");
+    if (spectator()) return turn;
+    if (myTurn()) return QStringLiteral("Sıra sende");
+    return turn + QStringLiteral(" — bekleniyor…");
+}
+
+QString OnlineGameController::pendingText() const {
+    if (!writePending()) return {};
+    return QStringLiteral("Son hamlen sunucuya yazılamadı; bağlantı gelince yeniden dene.");
+}
+
+int OnlineGameController::lastMoveIndex() const {
+    if (!_game || _game->moves().empty()) return -1;
+    const MoveRecord& last = _game->moves().back();
+    return last.isPass() ? -1 : *last.x + *last.y * _game->boardSize();
+}
+
+int OnlineGameController::koPoint() const {
+    return _game ? _game->koPoint().value_or(-1) : -1;
+}
+
+int OnlineGameController::currentPlayer() const {
+    return _game ? static_cast<int>(_game->currentPlayer()) : 0;
+}
+
+int OnlineGameController::_stonesRemaining(StoneColor color) const {
+    if (!_game) return 0;
+    const int capacity = _game->boardSize() * _game->boardSize();
+    const auto played = std::count_if(_game->moves().begin(), _game->moves().end(),
+                                      [color](const MoveRecord& m) { return m.color == color && !m.isPass(); });
+    return std::clamp(capacity - static_cast<int>(played), 0, capacity);
+}
+
+QVariantList OnlineGameController::messages() const {
+    QVariantList list;
+    for (const GameMessage& message : _messages) {
+        const QString initial = message.username.isEmpty() ? QStringLiteral("?") : message.username.left(1).toUpper();
+        list.append(QVariantMap{
+            {QStringLiteral("id"), message.id},
+            {QStringLiteral("username"), message.username},
+            {QStringLiteral("content"), message.content},
+            {QStringLiteral("time"), message.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"))},
+            {QStringLiteral("mine"), message.isMine},
+            {QStringLiteral("initial"), initial},
+        });
+    }
+    return list;
+}
+
+void OnlineGameController::tapPoint(int x, int y) {
+    if (!canAct() || !_game->canPlay(x, y)) return;
+    _act([x, y](GoGame& game) { game.playMove(x, y); });
+}
+
+void OnlineGameController::pass() {
+    if (!canAct()) return;
+    _act([](GoGame& game) { game.pass(); });
+}
+
+void OnlineGameController::resign() {
+    if (!canAct()) return;
+    _act([](GoGame& game) { game.resign(); });
+}
+
+void OnlineGameController::_act(const std::function<void(GoGame&)>& action) {
+    action(*_game);
+    _pending = PendingWrite{*_row, *_game};
+    _push();
+}
+
+void OnlineGameController::retryWrite() {
+    if (!writePending()) return;
+    _push();
+}
+
+void OnlineGameController::_push() {
+    if (!_pending || !_service) return;
+    _pending->inFlight = true;
+    _refresh();
+    const GoGame& game = _pending->game;
+    const bool finished = game.isOver();
+    const auto result = finished ? std::optional(QString::fromStdString(game.compactResultText())) : std::nullopt;
+    const quint64 request = _writes.next();
+    _service->pushState(_gameId, finished, game, game.currentPlayer(), result)
+        .then(this,
+              [this, request, finished] {
+                  if (!_writes.isCurrent(request)) return;
+                  _pending.reset();
+                  _refresh();
+                  if (finished) _maybeShowGameOver();
+              })
+        .onFailed(this, [this, request](const std::exception& e) {
+            if (!_writes.isCurrent(request)) return;
+            emit messageRequested(QStringLiteral("Hamle gönderilemedi: ") + errorText(e));
+            if (isRefusal(e)) {
+                // What the server holds stands: show its row instead of the refused action.
+                _pending.reset();
+                _reloadAfterRefusal();
+            } else {
+                _pending->inFlight = false;
+            }
+            _refresh();
+        });
+}
+
+void OnlineGameController::_reloadAfterRefusal() {
+    if (_row) _showRow(*_row);
+    _service->loadGame(_gameId).then(this, [this](const OnlineGameRow& row) {
+        if (!_closed && !_pending) _onRowChanged(row);
+    });
+}
+
+void OnlineGameController::_maybeShowGameOver() {
+    if (_gameOverShown || _closed || !_game || !_game->isOver()) return;
+    _gameOverShown = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!_closed && _game) emit gameOverRequested(QString::fromStdString(_game->statusText()));
+    });
+}
+
+GoGameValue OnlineGameController::gameForAnalysis() const {
+    return _game ? GoGameValue(*_game) : GoGameValue();
+}
+
+void OnlineGameController::_refresh() {
+    if (_game) {
+        _board = BoardPosition(_game->board());
+        const auto& score = _game->score();
+        _territory = (_game->endReason() == GameEndReason::twoPasses && score)
+                         ? BoardPosition::fromTerritory(score->territory, _game->boardSize())
+                         : BoardPosition();
+    }
+    emit stateChanged();
+}
+
+}  // namespace kestrin
