@@ -67,6 +67,23 @@ struct ScreenSample {
     "  if (extra.deck) doc.deck = extra.deck.concat(rest)\n"                                      \
     "  controller.startFromDocument(JSON.stringify(doc)) }\n"
 
+// Shows an online game between Ayşe (black) and Mert (white) on 13×13 as `viewer` sees it,
+// `changes` overriding columns of the row, with a few chat messages.
+#define ONLINE_SAMPLE_JS                                                                              \
+    "function onlineSample(controller, viewer, changes) {\n"                                         \
+    "  const moves = ['dd','jj','dj','jd','gg','cf','fc','kg','gk','ci','ic']\n"                      \
+    "  let sgf = '(;GM[1]FF[4]SZ[13]KM[6.5]'\n"                                                       \
+    "  moves.forEach((m, i) => sgf += (i % 2 ? ';W[' : ';B[') + m + ']')\n"                           \
+    "  const row = Object.assign({ id: 'g1', board_size: 13, komi: 6.5, black_user_id: 'u-ayse',\n"   \
+    "    white_user_id: 'u-mert', black_username: 'Ayşe', white_username: 'Mert', inviter_id: 'u-ayse',\n" \
+    "    status: 'active', sgf: sgf + ')', current_turn: 'white', updated_at: '2026-12-15T14:00:00',\n" \
+    "    is_ranked: true }, changes)\n"                                                               \
+    "  const said = [['u-mert','Mert','İyi oyunlar!'], ['u-ayse','Ayşe','Sana da, kolay gelsin.'],\n"  \
+    "    ['u-cem','Cem','Sağ alt köşe çok gergin, izlemesi keyifli.'], ['u-mert','Mert','Teşekkürler :)']]\n" \
+    "  const messages = said.map((m, i) => ({ id: 'm' + i, user_id: m[0], username: m[1], content: m[2],\n" \
+    "    created_at: '2026-12-15T14:0' + i + ':00' }))\n"                                            \
+    "  controller.preview(JSON.stringify(row), viewer, JSON.stringify(messages)) }\n"
+
 const ScreenSample kScreens[] = {
     {"splash", "LogoSplash {}"},
     {"login", "LoginScreen {}"},
@@ -267,6 +284,21 @@ const ScreenSample kScreens[] = {
      "  setup: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
      "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 0, playerName: \"Ayşe\" }) }",
      "resignButton"},
+    {.name = "online-game",
+     .qml = "OnlineGameScreen { id: p; gameId: \"g1\"\n" ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: onlineSample(p.controller, 'u-mert', {}) } }",
+     .hoverBoard = "board", .hoverX = 9, .hoverY = 9,
+     .windowSize = QSize(1100, 720)},
+    {.name = "online-game-pending",
+     .qml = "OnlineGameScreen { id: p; gameId: \"g1\"\n" ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: {\n"
+            "    onlineSample(p.controller, 'u-mert', {}); p.controller.tapPoint(10, 10) } } }",
+     .windowSize = QSize(1100, 720)},
+    {.name = "online-game-narrow-chat",
+     .qml = "OnlineGameScreen { id: p; gameId: \"g1\"\n" ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: onlineSample(p.controller, 'u-cem', { is_memory_mode: true }) } }",
+     .click = "chatToggle",
+     .windowSize = QSize(560, 760)},
 };
 
 constexpr QSize kWindowSize(900, 720);

@@ -325,6 +325,7 @@ void OnlineGameScreenTest::keepsAFailedMovePendingUntilItIsRetried() {
     QTRY_VERIFY_WITH_TIMEOUT(aliceScreen->writePending(), kWaitMs);
     QVERIFY(spyHolds(aliceMessages, QStringLiteral("Hamle gönderilemedi: ")));
     QVERIFY(!aliceScreen->pendingText().isEmpty());
+    QCOMPARE(aliceScreen->statusText(), QStringLiteral("Hamlen gönderilmeyi bekliyor…"));
     QCOMPARE(movesOf(*aliceScreen), size_t(1));
     QCOMPARE(aliceScreen->lastMoveIndex(), 4 + 4 * 9);
     QVERIFY(!aliceScreen->canAct());

@@ -12,6 +12,8 @@ Page {
     readonly property bool wide: width >= 820
     property bool chatOpen: false
     readonly property Item messageArea: boardSection
+    readonly property var chips: controller.loading || controller.loadError || controller.closedText ? []
+                                                                                                 : controller.chips
 
     readonly property OnlineGameController controller: OnlineGameController {
         gameId: page.gameId
@@ -37,23 +39,15 @@ Page {
 
     header: AppBar {
         title: page.controller.loading ? "" : page.controller.title
-        Repeater {
-            model: page.controller.loading || page.controller.loadError || page.controller.closedText
-                   ? [] : page.controller.chips
-            delegate: Rectangle {
-                required property string modelData
-                objectName: "chip"
-                anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: chipLabel.implicitWidth + 20
-                implicitHeight: 28
-                radius: 8
-                color: AppTheme.colors.secondaryContainer
-                Label {
-                    id: chipLabel
-                    anchors.centerIn: parent
-                    text: parent.modelData
-                    color: AppTheme.colors.onSecondaryContainer
-                }
+        // Narrow windows show the chips under the bar, leaving it the title and the buttons.
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 6
+            spacing: 6
+            visible: page.wide
+            Repeater {
+                model: page.chips
+                delegate: InfoChip {}
             }
         }
         ToolButton {
@@ -94,9 +88,25 @@ Page {
         text: page.controller.loadError || page.controller.closedText
     }
 
+    Flow {
+        id: narrowChips
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 8
+        anchors.topMargin: visible ? 8 : 0
+        height: visible ? implicitHeight : 0
+        spacing: 6
+        visible: !page.wide && page.chips.length > 0
+        Repeater {
+            model: narrowChips.visible ? page.chips : []
+            delegate: InfoChip {}
+        }
+    }
+
     RowLayout {
         id: content
         anchors.fill: parent
+        anchors.topMargin: narrowChips.visible ? narrowChips.height + 8 : 0
         spacing: 0
         visible: !page.controller.loading && !page.controller.loadError && !page.controller.closedText
 
@@ -313,6 +323,21 @@ Page {
                     implicitHeight: 32
                 }
             }
+        }
+    }
+
+    component InfoChip: Rectangle {
+        required property string modelData
+        objectName: "chip"
+        implicitWidth: chipLabel.implicitWidth + 20
+        implicitHeight: 28
+        radius: 8
+        color: AppTheme.colors.secondaryContainer
+        Label {
+            id: chipLabel
+            anchors.centerIn: parent
+            text: parent.modelData
+            color: AppTheme.colors.onSecondaryContainer
         }
     }
 

@@ -28,9 +28,9 @@ bool isRefusal(const std::exception& error) {
     return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
-// The game a row holds, in the form a write stores it, for comparing rows with local games.
-std::string storedForm(const GoGame& game) {
-    return SgfWriter::write(game);
+// The "sgf" a write of `game` stores, for recognising the row that holds it.
+QString storedForm(const GoGame& game) {
+    return QString::fromStdString(SgfWriter::write(game));
 }
 
 }  // namespace
@@ -74,6 +74,26 @@ void OnlineGameController::open() {
     _loadChat();
 }
 
+bool OnlineGameController::preview(const QString& rowJson, const QString& viewerId, const QString& messagesJson) {
+    try {
+        const OnlineGameRow row = OnlineGameRow::fromRow(nlohmann::json::parse(rowJson.toStdString()));
+        _myUserId = viewerId.isEmpty() ? std::nullopt : std::optional(viewerId);
+        _messages.clear();
+        for (const auto& message : nlohmann::json::parse(messagesJson.toStdString())) {
+            _messages.append(GameMessage::fromRow(message, _myUserId));
+        }
+        _loading = false;
+        _loadError.clear();
+        _chatLoading = false;
+        _showRow(row);
+        emit chatChanged();
+        return true;
+    } catch (const std::exception& e) {
+        emit messageRequested(QStringLiteral("Oyun gösterilemedi: ") + errorText(e));
+        return false;
+    }
+}
+
 void OnlineGameController::_load() {
     _service->loadGame(_gameId)
         .then(this,
@@ -105,7 +125,7 @@ void OnlineGameController::_onRowChanged(const OnlineGameRow& row) {
             _pending->base = row;
             return;
         }
-        const bool holdsMine = storedForm(row.toGoGame()) == storedForm(_pending->game);
+        const bool holdsMine = row.sgf == storedForm(_pending->game);
         if (!holdsMine) {
             emit messageRequested(
                 QStringLiteral("Oyun sunucuda değişti; gönderilemeyen hamlen geri alındı."));
@@ -275,6 +295,8 @@ bool OnlineGameController::oneColor() const {
 
 QString OnlineGameController::statusText() const {
     if (!_game) return {};
+    // A pending action is not shown as done, whatever it did to the local game.
+    if (writePending()) return QStringLiteral("Hamlen gönderilmeyi bekliyor…");
     if (_game->isOver()) return QString::fromStdString(_game->statusText());
     const QString turn = QStringLiteral("Sıra ") + _turnPlayerName() + QStringLiteral("'de");
     if (spectator()) return turn;
@@ -352,7 +374,11 @@ void OnlineGameController::retryWrite() {
 }
 
 void OnlineGameController::_push() {
-    if (!_pending || !_service) return;
+    if (!_pending) return;
+    if (!_service) {  // a preview: nothing to write to
+        _refresh();
+        return;
+    }
     _pending->inFlight = true;
     _refresh();
     const GoGame& game = _pending->game;

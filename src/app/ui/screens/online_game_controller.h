@@ -88,6 +88,10 @@ public:
 
     // Loads the row and the chat together, then follows both.
     Q_INVOKABLE void open();
+    // Shows a row and its messages (rows as "online_games" and "game_messages" hold them) as
+    // seen by `viewerId`, without a backend: nothing is followed or written, an action stays
+    // pending. For previews and screenshots; false with a message for rows that cannot be read.
+    Q_INVOKABLE bool preview(const QString& rowJson, const QString& viewerId, const QString& messagesJson);
     // The screen is closing: both channels are left and late answers are dropped.
     Q_INVOKABLE void close();
 
