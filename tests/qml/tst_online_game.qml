@@ -127,6 +127,21 @@ Item {
             verify(!findChild(page, "chatNotice").visible)
         }
 
+        // Rengo seats move in turn: first black, first white, second black, second white.
+        function test_rengoTurnFollowsTheSeats() {
+            const rengo = { is_rengo: true, black2_user_id: "u-deniz", black2_username: "Deniz",
+                            white2_user_id: "u-ece", white2_username: "Ece",
+                            sgf: "(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[gg])", current_turn: "white" }
+            const ece = openPreview("u-ece", rengo)
+            compare(ece.header.title, "9×9 · Ayşe+Deniz — Mert+Ece")
+            compare(findChild(ece, "statusLine").text, "Sıra sende")
+            verify(findChild(ece, "passButton").enabled)
+            stack.clear(StackView.Immediate)
+            const mert = openPreview("u-mert", rengo)
+            compare(findChild(mert, "statusLine").text, "Sıra Ece'de — bekleniyor…")
+            verify(!findChild(mert, "passButton").enabled)
+        }
+
         function test_declinedInvitationIsSaid() {
             const page = openPreview("u-ayse", { status: "declined" })
             compare(page.header.title, "Çevrimiçi Oyun")

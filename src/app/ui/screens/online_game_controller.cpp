@@ -103,8 +103,9 @@ void OnlineGameController::_load() {
                   _gameOverShown = row.status == QLatin1String("finished");
                   _loading = false;
                   _showRow(row);
-                  _gameChannel = _service->watchGame(_gameId, [this](const OnlineGameRow& changed) {
-                      _onRowChanged(changed);
+                  // A read started by the channel may answer after the screen is gone.
+                  _gameChannel = _service->watchGame(_gameId, [self = QPointer(this)](const OnlineGameRow& changed) {
+                      if (self) self->_onRowChanged(changed);
                   });
               })
         .onFailed(this, [this](const std::exception& e) {
@@ -151,7 +152,9 @@ void OnlineGameController::_loadChat() {
                   if (_closed) return;
                   _messages = messages;
                   _chatLoading = false;
-                  _chatChannel = _chat->subscribe([this](const GameMessage& message) { _onNewChatMessage(message); });
+                  _chatChannel = _chat->subscribe([self = QPointer(this)](const GameMessage& message) {
+                      if (self) self->_onNewChatMessage(message);
+                  });
                   emit chatChanged();
                   emit chatScrollRequested();
               })
