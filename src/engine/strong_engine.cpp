@@ -58,6 +58,12 @@ bool isSettled(const Board& board, const std::vector<float>& mine) {
     return true;
 }
 
+// The position with `color` to move; the ko ban binds only the player the game expects.
+Board positionFor(const GoGame& game, StoneColor color) {
+    const std::optional<int> ko = game.currentPlayer() == color ? game.koPoint() : std::nullopt;
+    return Board::fromGoBoard(game.board(), color, ko);
+}
+
 }  // namespace
 
 OwnershipEstimate judgeOwnership(const GoBoard& board, double komi, std::vector<float> ownership) {
@@ -93,8 +99,7 @@ StrongEngine::StrongEngine(StrongEngineOptions options)
     : _options(options), _search(7.5, options.threads, seedOf(options)) {}
 
 void StrongEngine::_setRoot(const GoGame& game, StoneColor color) {
-    const std::optional<int> ko = game.currentPlayer() == color ? game.koPoint() : std::nullopt;
-    Board root = Board::fromGoBoard(game.board(), color, ko);
+    Board root = positionFor(game, color);
     const auto& moves = game.moves();
     if (!moves.empty() && moves.back().color != color) {
         // Asked to move, the game goes on even after two passes: one pass is what counts,
@@ -126,7 +131,7 @@ EngineMove StrongEngine::chooseMove(const GoGame& game, StoneColor color,
     _setRoot(game, color);
     move.search = _search.run({budget, 0});
     const Cell me = toCell(color);
-    const Board board = Board::fromGoBoard(game.board(), color, std::nullopt);
+    const Board board = positionFor(game, color);  // the clean-up move must respect the ko
     const std::vector<float> mine = ownershipFor(move.search.ownership, me);
     const auto& moves = game.moves();
     const bool opponentPassed =
