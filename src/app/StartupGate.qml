@@ -1,8 +1,8 @@
 import QtQuick
 import Morvelo
 
-// The first screen of the stack: the splash while the profile loads, then the nickname
-// screen or the home screen, as the gate decides.
+// The first screen of the stack: the splash while the gate decides, then the nickname screen
+// (offline), the account screen (with a backend) or the home screen.
 Item {
     id: gatePage
 
@@ -19,6 +19,7 @@ Item {
         sourceComponent: {
             switch (gatePage.controller.screen) {
             case StartupGateController.Nickname: return nicknameScreen
+            case StartupGateController.Account: return accountScreen
             case StartupGateController.Home: return homeScreen
             default: return splash
             }
@@ -34,6 +35,13 @@ Item {
         id: nicknameScreen
         LoginScreen {
             onReady: displayName => gatePage.controller.acceptProfile(displayName)
+        }
+    }
+
+    Component {
+        id: accountScreen
+        AuthScreen {
+            onAuthenticated: gatePage.controller.acceptSignIn()
         }
     }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "backend/backend_client.h"
+
 namespace kestrin {
 
 AppEnvironment::AppEnvironment(QObject* parent)
@@ -12,6 +14,10 @@ AppEnvironment::AppEnvironment(QObject* parent)
 QString AppEnvironment::defaultDocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("kestrin")));
+}
+
+bool AppEnvironment::backendConfigured() const {
+    return BackendClient::instance() != nullptr;
 }
 
 void AppEnvironment::setDocumentsFolder(const QString& folder) {

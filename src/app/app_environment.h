@@ -26,8 +26,9 @@ public:
 
     QString documentsFolder() const { return _documentsFolder; }
     void setDocumentsFolder(const QString& folder);
-    // This build has no online client, so it always works offline under a local nickname.
-    bool backendConfigured() const { return false; }
+    // Whether the process-wide backend client exists (created at start when the build is
+    // configured for a project); without it the application works offline under a nickname.
+    bool backendConfigured() const;
 
 signals:
     void documentsFolderChanged();

@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "backend/auth_service.h"
 #include "sgf_file_access.h"
 #include "ui/widgets/logo_mark.h"
 
@@ -41,6 +42,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Morvelo/KestrinApp.qml")));
+    // The first screen needs the backend client and the session of the last run; a failure
+    // to initialise leaves the account screen to say what is wrong.
+    const auto loadFirstScreen = [&engine] { engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Morvelo/KestrinApp.qml"))); };
+    kestrin::AuthService::ensureInitialized()
+        .then(&app, loadFirstScreen)
+        .onFailed(&app, loadFirstScreen);
     return app.exec();
 }

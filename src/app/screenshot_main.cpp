@@ -23,6 +23,8 @@
 #include <cstdio>
 
 #include "app_environment.h"
+#include "backend/profile_service.h"
+#include "ui/screens/home_controller.h"
 #include "ui/widgets/board_position.h"
 #include "ui/widgets/go_board_widget.h"
 #include "screenshot_games.h"
@@ -46,7 +48,15 @@ struct ScreenSample {
     int extraWaitMs = 0;
     // Optional: a window of this size instead of the usual 900×720, for narrow layouts.
     QSize windowSize = {};
+    // Optional: sample state that only C++ can give, set once the screen is shown.
+    void (*prepare)(QQuickItem* page) = nullptr;
 };
+
+// The home screen's rating badge as a profile row from the backend would fill it.
+void showSampleRating(QQuickItem* page) {
+    if (auto* home = page->property("controller").value<kestrin::HomeController*>())
+        home->showProfile(kestrin::ProfileRow{QStringLiteral("sample"), QStringLiteral("Ayşe"), 1624, 37});
+}
 
 // Starts a variant game from a state document: a board of `size` with `black` and `white`
 // stones, `extra` overriding any other key; the deck holds every card not named in `extra`.
@@ -84,11 +94,32 @@ struct ScreenSample {
     "    created_at: '2026-12-15T14:0' + i + ':00' }))\n"                                            \
     "  controller.preview(JSON.stringify(row), viewer, JSON.stringify(messages)) }\n"
 
+// The item under `item` named `name`, for snippets that fill in a form.
+#define FIND_BY_NAME_JS                                                                  \
+    "function find(item, name) {\n"                                                       \
+    "  if (item.objectName === name) return item\n"                                       \
+    "  for (let i = 0; i < item.children.length; ++i) {\n"                                  \
+    "    const found = find(item.children[i], name); if (found) return found }\n"           \
+    "  return null }\n"
+
 const ScreenSample kScreens[] = {
     {"splash", "LogoSplash {}"},
     {"login", "LoginScreen {}"},
     {"home", "HomeScreen { name: \"Ayşe Yılmaz\" }"},
     {"home-logout-dialog", "HomeScreen { name: \"Ayşe\" }", "logoutButton"},
+    {.name = "home-rating", .qml = "HomeScreen { name: \"Ayşe Yılmaz\" }", .prepare = showSampleRating},
+    {"auth-login", "AuthScreen {}"},
+    {"auth-register",
+     "AuthScreen { id: p; tabIndex: 1\n" FIND_BY_NAME_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    find(p, 'registerUsername').text = ' al '; find(p, 'registerEmail').text = 'ayse.example.org'\n"
+     "    find(p, 'registerPassword').text = '12345'; find(p, 'registerButton').clicked() } } }"},
+    {"auth-error",
+     "AuthScreen { id: p\n" FIND_BY_NAME_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    find(p, 'loginUsername').text = 'ayse'; find(p, 'loginPassword').text = 'gizli-sifre'\n"
+     "    find(p, 'loginButton').clicked() } } }"},
+    {"auth-reset-dialog", "AuthScreen {}", "forgotPasswordButton"},
     {"demo-board",
      "DemoBoardScreen { boardSize: 13\n"
      "  Component.onCompleted: {\n"
@@ -304,7 +335,8 @@ const ScreenSample kScreens[] = {
 constexpr QSize kWindowSize(900, 720);
 
 // The screens at the bottom of the stack; every other one is shown pushed above another.
-const QString kRootScreens[] = {"splash", "login", "home", "home-logout-dialog", "message-bar"};
+const QString kRootScreens[] = {"splash", "login", "home", "home-logout-dialog", "message-bar", "home-rating",
+                                "auth-login", "auth-register", "auth-error", "auth-reset-dialog"};
 
 // Builds positions from rows of "B", "W" and "." for the snippets.
 class Fixtures : public QObject {
@@ -449,6 +481,7 @@ KestrinApp {
             delete previous;
             previous = page;
             wait(60);  // laid out and drawn once
+            if (sample.prepare) sample.prepare(page);
             if (sample.click) {
                 if (QQuickItem* button = findByName(page, sample.click))
                     QMetaObject::invokeMethod(button, "clicked");

@@ -46,10 +46,12 @@ Item {
             compare(findChild(page, "greeting").text, "Merhaba, ali veli can")
         }
 
-        // Without a configured backend the online entry is absent; the others are there.
+        // Without a configured backend the online entry and the rating badge are absent; the
+        // others are there.
         function test_onlineEntriesHiddenWithoutBackend() {
             verify(!AppEnvironment.backendConfigured)
             verify(!findChild(page, "menu_Sohbet Odası").visible)
+            verify(!findChild(page, "ratingBadge").visible)
             for (const title of ["Oyun Kur", "Oyunlarım", "Tsumego", "Ayarlar"])
                 verify(findChild(page, "menu_" + title).visible, title)
         }

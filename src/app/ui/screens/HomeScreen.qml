@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Morvelo
@@ -26,6 +27,17 @@ Page {
 
     function open(screen, properties) {
         Navigation.push(screen, properties)
+    }
+
+    Component.onCompleted: controller.refreshRating()
+
+    // The badge is fetched again whenever the screens opened from here close.
+    Connections {
+        target: Navigation.stack
+        function onDepthChanged() {
+            if (Navigation.stack.depth === 1)
+                page.controller.refreshRating()
+        }
     }
 
     header: AppBar {
@@ -85,6 +97,36 @@ Page {
                 color: AppTheme.colors.onSurfaceVariant
             }
 
+            Rectangle {
+                objectName: "ratingBadge"
+                Layout.alignment: Qt.AlignHCenter
+                visible: page.controller.ratingBadge !== ""
+                implicitWidth: badgeRow.implicitWidth + 24
+                implicitHeight: 32
+                radius: 8
+                color: AppTheme.colors.tertiaryContainer
+
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    IconImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/qt/qml/Morvelo/icons/medal.svg"
+                        sourceSize: Qt.size(18, 18)
+                        color: AppTheme.colors.onTertiaryContainer
+                    }
+                    Label {
+                        objectName: "ratingBadgeText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.controller.ratingBadge
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: AppTheme.colors.onTertiaryContainer
+                    }
+                }
+            }
+
             Item { Layout.preferredHeight: 12 }
 
             MenuButton {
@@ -114,10 +156,10 @@ Page {
             MenuButton {
                 objectName: "menu_Sohbet Odası"
                 Layout.fillWidth: true
-                visible: page.controller.backendConfigured
+                // Until the lobby exists the entry is hidden rather than dead.
+                visible: page.controller.backendConfigured && page.lobbyScreen !== null
                 text: "Sohbet Odası"
                 iconName: "chat"
-                enabled: page.lobbyScreen !== null
                 onClicked: page.open(page.lobbyScreen, { name: page.name })
             }
             MenuButton {

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "backend/profile_service.h"
+
 namespace kestrin {
 
 namespace {
@@ -36,6 +38,37 @@ void HomeController::setBackendConfigured(bool configured) {
     if (configured == _backendConfigured) return;
     _backendConfigured = configured;
     emit backendConfiguredChanged();
+}
+
+void HomeController::refreshRating() {
+    const quint64 request = _ratingRequests.next();
+    if (!_backendConfigured) {
+        _setRatingBadge({}, false);
+        return;
+    }
+    _setRatingBadge({}, true);
+    ProfileService()
+        .ensureMyProfile(_name)
+        .then(this,
+              [this, request](const ProfileRow& profile) {
+                  if (_ratingRequests.isCurrent(request)) showProfile(profile);
+              })
+        // No row, no badge: the failure itself is not the home screen's to report.
+        .onFailed(this, [this, request] {
+            if (_ratingRequests.isCurrent(request)) _setRatingBadge({}, false);
+        });
+}
+
+void HomeController::showProfile(const ProfileRow& profile) {
+    _setRatingBadge(QStringLiteral("%1 puan · %2 dereceli oyun").arg(profile.rating).arg(profile.ratedGamesPlayed),
+                    false);
+}
+
+void HomeController::_setRatingBadge(const QString& badge, bool pending) {
+    if (badge == _ratingBadge && pending == _ratingPending) return;
+    _ratingBadge = badge;
+    _ratingPending = pending;
+    emit ratingBadgeChanged();
 }
 
 }  // namespace kestrin

@@ -4,6 +4,9 @@
 
 #include "app_environment.h"
 #include "async_work.h"
+#include "backend/auth_service.h"
+#include "backend/backend_client.h"
+#include "backend/credential_store.h"
 #include "storage/profile_repository.h"
 
 namespace kestrin {
@@ -19,6 +22,41 @@ void StartupGateController::setDocumentsFolder(const QString& folder) {
 void StartupGateController::start() {
     if (_started) return;
     _started = true;
+    if (BackendClient::instance()) {
+        _startOnline();
+    } else {
+        _startOffline();
+    }
+}
+
+void StartupGateController::_startOnline() {
+    if (AuthService().currentUser()) {
+        _showAccountState();
+        return;
+    }
+    CredentialStore().load().then(this, [this](const std::optional<SavedCredentials>& saved) {
+        if (!saved) {
+            _show(Screen::Account, {});
+            return;
+        }
+        // A failed automatic sign-in shows the account screen without a word.
+        AuthService()
+            .signIn(saved->username, saved->password)
+            .then(this, [this] { _showAccountState(); })
+            .onFailed(this, [this] { _show(Screen::Account, {}); });
+    });
+}
+
+void StartupGateController::_showAccountState() {
+    const AuthService auth;
+    if (auth.currentUser()) {
+        _show(Screen::Home, auth.currentUsername().value_or(QStringLiteral("Oyuncu")));
+    } else {
+        _show(Screen::Account, {});
+    }
+}
+
+void StartupGateController::_startOffline() {
     const std::filesystem::path folder = filesystemPath(_documentsFolder);
     runInBackground(
         this, [folder] { return ProfileRepository(folder).load(); },
@@ -38,8 +76,21 @@ void StartupGateController::acceptProfile(const QString& displayName) {
     _show(Screen::Home, displayName);
 }
 
+void StartupGateController::acceptSignIn() {
+    _showAccountState();
+}
+
 void StartupGateController::logout() {
-    _show(Screen::Nickname, {});
+    if (!BackendClient::instance()) {
+        _show(Screen::Nickname, {});
+        return;
+    }
+    AuthService()
+        .signOut()
+        .then(this, [] { return CredentialStore().clear(); })
+        .unwrap()
+        .then(this, [this] { _show(Screen::Account, {}); })
+        .onFailed(this, [this] { _show(Screen::Account, {}); });
 }
 
 void StartupGateController::_show(Screen screen, const QString& displayName) {

@@ -7,8 +7,10 @@
 namespace kestrin {
 
 // Decides, once at start and again after every logout, whether the player must first
-// choose a nickname or can go straight to the home screen. Without a backend the local
-// profile in the documents folder is the identity.
+// identify or can go straight to the home screen. With a backend client the account is the
+// identity: a session kept from an earlier run, else the remembered login tried once, silently;
+// otherwise the account screen. Without one the local profile in the documents folder is the
+// identity (the nickname screen when there is none).
 class StartupGateController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +20,7 @@ class StartupGateController : public QObject {
     Q_PROPERTY(QString displayName READ displayName NOTIFY screenChanged)
 
 public:
-    enum class Screen { Splash, Nickname, Home };
+    enum class Screen { Splash, Nickname, Account, Home };
     Q_ENUM(Screen)
 
     explicit StartupGateController(QObject* parent = nullptr);
@@ -28,11 +30,14 @@ public:
     Screen screen() const { return _screen; }
     QString displayName() const { return _displayName; }
 
-    // Reads the local profile off the interface thread; only the first call does anything.
+    // Makes the first decision; only the first call does anything.
     Q_INVOKABLE void start();
     // The nickname screen saved a new profile.
     Q_INVOKABLE void acceptProfile(const QString& displayName);
-    // Forgets the profile held here (the file stays), so the nickname screen is shown.
+    // The account screen signed somebody in.
+    Q_INVOKABLE void acceptSignIn();
+    // With a backend: signs out, forgets the remembered login, then shows the account screen.
+    // Without: forgets the profile held here (the file stays), so the nickname screen is shown.
     Q_INVOKABLE void logout();
 
 signals:
@@ -40,6 +45,10 @@ signals:
     void screenChanged();
 
 private:
+    void _startOffline();
+    void _startOnline();
+    // Home for the signed-in account (named "Oyuncu" when it has no name), else the account screen.
+    void _showAccountState();
     void _show(Screen screen, const QString& displayName);
 
     QString _documentsFolder;
