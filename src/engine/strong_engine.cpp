@@ -29,7 +29,8 @@ Vertex vertexOf(const Board& board, const MoveRecord& move) {
 }
 
 bool sameSetup(const GoGame& a, const GoGame& b) {
-    return a.boardSize() == b.boardSize() && a.komi() == b.komi() && a.handicap() == b.handicap();
+    return a.boardSize() == b.boardSize() && a.komi() == b.komi() && a.handicap() == b.handicap() &&
+           a.whiteSetup() == b.whiteSetup() && a.firstPlayer() == b.firstPlayer();
 }
 
 // Ownership seen from `color`: +1 surely its own.

@@ -199,6 +199,19 @@ TEST_F(GtpSgf, LoadsAnSgfMainLineAndWritesTheGameBack) {
     EXPECT_EQ(gtp.ask("list_stones b"), "= E5 D4");
 }
 
+TEST_F(GtpSgf, LoadsAPositionWithSetupStonesOfBothColours) {
+    // Written by GNU Go's printsgf: AB, AW and PL[W], no moves.
+    const std::string position = std::string(MORVELO_TEST_DATA_DIR) + "/sgf/gnugo_position_9x9.sgf";
+    GtpProcess gtp;
+    EXPECT_EQ(gtp.ask("loadsgf " + position), "= white");
+    EXPECT_EQ(gtp.ask("list_stones w"), "= D8 F8 C7 D6 B5 H5 G3 H3 F2");
+    EXPECT_EQ(gtp.ask("list_stones b"), "= H8 E7 G6 H6 G5 B4 C4 H4 E3 E2");
+    EXPECT_EQ(gtp.ask("play w J1"), "=");
+    EXPECT_EQ(gtp.ask("fixed_handicap 2"), "? board not empty");
+    EXPECT_EQ(gtp.ask("clear_board"), "=");
+    EXPECT_EQ(gtp.ask("list_stones w"), "=");
+}
+
 TEST_F(GtpSgf, RefusesMissingAndMalformedFilesWithoutChangingTheGame) {
     GtpProcess gtp;
     EXPECT_EQ(gtp.ask("boardsize 9"), "=");

@@ -202,14 +202,14 @@ GtpEngine::Reply GtpEngine::_boardsize(const Args& args) {
     if (!size) return {false, "syntax error"};
     if (*size < 1 || *size > kMaxBoardSize) return {false, "unacceptable size"};
     _boardSize = *size;
-    _handicap.clear();
+    _setup = {};
     _history.clear();
     _rebuild();
     return {true, ""};
 }
 
 GtpEngine::Reply GtpEngine::_clearBoard(const Args&) {
-    _handicap.clear();
+    _setup = {};
     _history.clear();
     _rebuild();
     return {true, ""};
@@ -322,12 +322,14 @@ GtpEngine::Reply GtpEngine::_fixedHandicap(const Args& args) {
     if (args.size() != 1) return {false, "syntax error"};
     const std::optional<int> count = parseInt(args[0]);
     if (!count) return {false, "syntax error"};
-    if (!_history.empty() || !_handicap.empty()) return {false, "board not empty"};
+    if (!_history.empty() || !_setup.black.empty() || !_setup.white.empty()) {
+        return {false, "board not empty"};
+    }
     const std::vector<Point> points = standardHandicapPoints(_boardSize, *count);
     if (*count < 2 || *count > 9 || static_cast<int>(points.size()) != *count) {
         return {false, "invalid number of stones"};
     }
-    _handicap = points;
+    _setup = {points, {}, StoneColor::white};
     _rebuild();
     std::string text;
     for (const Point& p : points) {
@@ -368,7 +370,7 @@ GtpEngine::Reply GtpEngine::_loadsgf(const Args& args) {
     if (moveNumber) kept = std::min(kept, static_cast<size_t>(std::max(*moveNumber, 1) - 1));
     _boardSize = loaded.boardSize();
     _komi = loaded.komi();
-    _handicap = loaded.handicap();
+    _setup = {loaded.handicap(), loaded.whiteSetup(), loaded.firstPlayer()};
     _history.clear();
     for (size_t i = 0; i < kept; ++i) {
         const MoveRecord& r = records[i];
@@ -488,7 +490,7 @@ const engine::OwnershipEstimate& GtpEngine::_ownership() {
 
 void GtpEngine::_rebuild() {
     _ownershipCache.reset();  // the komi or the history may have changed
-    GoGame game(_boardSize, _komi, _handicap);
+    GoGame game(_boardSize, _komi, _setup);
     for (const auto& [color, point] : _history) _applyTo(game, color, point);
     _game = std::move(game);
 }

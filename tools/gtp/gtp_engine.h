@@ -98,7 +98,7 @@ private:
     std::optional<std::uint64_t> _seed;
     int _boardSize = 19;
     double _komi = 7.5;
-    std::vector<Point> _handicap;
+    SetupPosition _setup;  // handicap or loaded position, before the first move
     std::vector<std::pair<StoneColor, std::optional<Point>>> _history;
     GoGame _game;
     bool _quit = false;
