@@ -1,0 +1,783 @@
+#include "tournament_service.h"
+
+#include "ai/ai_rank.h"
+#include "backend_client.h"
+#include "core/errors.h"
+#include "future_results.h"
+#include "profile_service.h"
+#include "supabase/backend_error.h"
+#include "supabase/http_message.h"
+#include "supabase/postgrest_query.h"
+#include "supabase/realtime_channel.h"
+#include "supabase/supabase_client.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace kestrin {
+
+namespace {
+
+using supabase::ChannelStatus;
+using supabase::PostgresChangesBinding;
+using supabase::PostgrestQuery;
+using supabase::RealtimeChannel;
+using supabase::SortOrder;
+using supabase::SupabaseClient;
+using nlohmann::json;
+
+constexpr int kOpenTournamentLimit = 30;
+
+// Typed reads of one row's columns; a missing or mistyped column throws ResponseFormatError
+// with a Turkish message naming it.
+class Columns {
+public:
+    Columns(const json& row, const char* kind) : _row(row), _kind(kind) {
+        if (!row.is_object()) {
+            throw supabase::ResponseFormatError(QStringLiteral("%1 satırı okunamadı: satır bir nesne değil.").arg(_kind));
+        }
+    }
+
+    QString text(const char* column) const {
+        const json& value = _value(column);
+        if (!value.is_string()) _fail(column, "metin değil");
+        return supabase::stringOrEmpty(value);
+    }
+    std::optional<QString> optionalText(const char* column) const {
+        return _value(column).is_null() ? std::nullopt : std::optional(text(column));
+    }
+    int integer(const char* column) const {
+        const json& value = _value(column);
+        if (!value.is_number_integer()) _fail(column, "tam sayı değil");
+        const auto number = value.get<long long>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            _fail(column, "aralık dışında");
+        }
+        return static_cast<int>(number);
+    }
+    std::optional<int> optionalInteger(const char* column) const {
+        return _value(column).is_null() ? std::nullopt : std::optional(integer(column));
+    }
+    double number(const char* column) const {
+        const json& value = _value(column);
+        if (!value.is_number()) _fail(column, "sayı değil");
+        return value.get<double>();
+    }
+    bool flag(const char* column) const {
+        const json& value = _value(column);
+        if (!value.is_boolean()) _fail(column, "doğru/yanlış değeri değil");
+        return value.get<bool>();
+    }
+    QDateTime timestamp(const char* column) const {
+        const QDateTime time = QDateTime::fromString(text(column), Qt::ISODateWithMs);
+        if (!time.isValid()) _fail(column, "bir zaman değil");
+        return time;
+    }
+
+private:
+    const json& _value(const char* column) const {
+        static const json missing;
+        const auto found = _row.find(column);
+        return found == _row.end() ? missing : *found;
+    }
+    [[noreturn]] void _fail(const char* column, const char* problem) const {
+        throw supabase::ResponseFormatError(
+            QStringLiteral("%1 satırı okunamadı: \"%2\" %3.").arg(_kind, QLatin1String(column), QLatin1String(problem)));
+    }
+
+    const json& _row;
+    QString _kind;
+};
+
+template <typename Row>
+QList<Row> rowsOf(const json& rows) {
+    if (!rows.is_array()) {
+        throw supabase::ResponseFormatError(QStringLiteral("Sunucunun yanıtı bir satır listesi değil."));
+    }
+    QList<Row> result;
+    result.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) result.append(Row::fromRow(row));
+    return result;
+}
+
+QFuture<void> done() { return QtFuture::makeReadyFuture(); }
+
+std::optional<QString> usernameOf(const supabase::AuthUser& user) {
+    const auto metadataName = user.userMetadata.find("username");
+    if (metadataName != user.userMetadata.end() && metadataName->is_string()) {
+        const QString name = supabase::stringOrEmpty(*metadataName);
+        if (!name.trimmed().isEmpty()) return name;
+    }
+    if (user.email.isEmpty()) return std::nullopt;
+    const auto at = user.email.indexOf(u'@');
+    return at < 0 ? user.email : user.email.left(at);
+}
+
+SupabaseClient& processClient() {
+    auto* client = BackendClient::instance();
+    if (!client) {
+        throw StateError("Turnuvalar için sunucu bağlantısı kurulmamış.");
+    }
+    return *client;
+}
+
+// The reads, each a function of the client so that no continuation needs the service object
+// (a screen may drop its service while requests run).
+
+QFuture<TournamentRow> loadTournamentOn(SupabaseClient& client, const QString& id) {
+    return client.execute(PostgrestQuery::table("tournaments").select().eq("id", id).single())
+        .then([](const json& row) { return TournamentRow::fromRow(row); });
+}
+
+QFuture<QList<TournamentParticipantRow>> loadParticipantsOn(SupabaseClient& client, const QString& id) {
+    return client
+        .execute(PostgrestQuery::table("tournament_participants").select().eq("tournament_id", id).order("created_at"))
+        .then([](const json& rows) { return rowsOf<TournamentParticipantRow>(rows); });
+}
+
+QFuture<QList<TournamentStandingRow>> loadStandingsOn(SupabaseClient& client, const QString& id) {
+    return client.execute(PostgrestQuery::table("tournament_standings").select().eq("tournament_id", id))
+        .then([](const json& rows) {
+            auto standings = rowsOf<TournamentStandingRow>(rows);
+            std::stable_sort(standings.begin(), standings.end(),
+                             [](const TournamentStandingRow& a, const TournamentStandingRow& b) {
+                                 return a.wins != b.wins ? a.wins > b.wins : a.seedRating > b.seedRating;
+                             });
+            return standings;
+        });
+}
+
+QFuture<QList<TournamentPairingRow>> loadPairingsOn(SupabaseClient& client, const QString& id) {
+    // Within a round, in the order the round was submitted.
+    return client
+        .execute(PostgrestQuery::table("tournament_pairings")
+                     .select()
+                     .eq("tournament_id", id)
+                     .order("round_no")
+                     .order("board_no"))
+        .then([](const json& rows) { return rowsOf<TournamentPairingRow>(rows); });
+}
+
+QFuture<TournamentRoomSnapshot> loadRoomOn(SupabaseClient& client, const QString& id) {
+    auto snapshot = std::make_shared<TournamentRoomSnapshot>();
+    SupabaseClient* c = &client;
+    return loadTournamentOn(client, id)
+        .then(c,
+              [c, id, snapshot](TournamentRow tournament) {
+                  snapshot->tournament = std::move(tournament);
+                  return loadParticipantsOn(*c, id);
+              })
+        .unwrap()
+        .then(c,
+              [c, id, snapshot](QList<TournamentParticipantRow> participants) {
+                  snapshot->participants = std::move(participants);
+                  return loadStandingsOn(*c, id);
+              })
+        .unwrap()
+        .then(c,
+              [c, id, snapshot](QList<TournamentStandingRow> standings) {
+                  snapshot->standings = std::move(standings);
+                  return loadPairingsOn(*c, id);
+              })
+        .unwrap()
+        .then([snapshot](QList<TournamentPairingRow> pairings) {
+            snapshot->pairings = std::move(pairings);
+            return *snapshot;
+        });
+}
+
+QFuture<void> submitPairingsOn(SupabaseClient& client, const QString& tournamentId, int roundNo,
+                               const std::vector<Pairing>& pairings) {
+    return client
+        .execute(PostgrestQuery::rpc("create_round_pairings",
+                                     {{"p_tournament_id", tournamentId.toStdString()},
+                                      {"p_round_no", roundNo},
+                                      {"p_pairings", TournamentService::_pairingsArgument(pairings)}}))
+        .then([](const json&) {});
+}
+
+QFuture<void> generateAndSubmitRoundOn(SupabaseClient& client, const TournamentRow& tournament, int roundNo) {
+    SupabaseClient* c = &client;
+    const QString id = tournament.id;
+    auto participants = std::make_shared<QList<TournamentParticipantRow>>();
+    auto entrants = std::make_shared<std::vector<PairingParticipant>>();
+    return loadParticipantsOn(client, id)
+        .then(c,
+              [c, id, participants](QList<TournamentParticipantRow> rows) {
+                  *participants = std::move(rows);
+                  return loadStandingsOn(*c, id);
+              })
+        .unwrap()
+        .then(c,
+              [c, id, participants, entrants](const QList<TournamentStandingRow>& standings) {
+                  QHash<QString, const TournamentStandingRow*> standingOf;
+                  for (const auto& standing : standings) standingOf.insert(standing.participantId, &standing);
+                  for (const auto& participant : *participants) {
+                      const auto* standing = standingOf.value(participant.id);
+                      entrants->push_back({participant.id.toStdString(), participant.isAi, participant.seedRating,
+                                           standing ? standing->wins : 0, standing ? standing->byes : 0});
+                  }
+                  return loadPairingsOn(*c, id);
+              })
+        .unwrap()
+        .then(c,
+              [c, id, roundNo, entrants](const QList<TournamentPairingRow>& earlierRows) {
+                  std::vector<Pairing> earlier;
+                  earlier.reserve(static_cast<size_t>(earlierRows.size()));
+                  for (const auto& row : earlierRows) {
+                      earlier.push_back({row.participant1Id.toStdString(),
+                                         row.participant2Id ? std::optional(row.participant2Id->toStdString())
+                                                            : std::nullopt});
+                  }
+                  return submitPairingsOn(*c, id, roundNo, SwissPairing::pairRound(*entrants, earlier));
+              })
+        .unwrap();
+}
+
+// One advance step: the next round or the finish once the current round is complete.
+QFuture<void> advanceOn(SupabaseClient& client, const TournamentRow& tournament) {
+    if (tournament.status != QStringLiteral("active")) return done();
+    if (tournament.currentRound == 0) return generateAndSubmitRoundOn(client, tournament, 1);
+    SupabaseClient* c = &client;
+    return loadPairingsOn(client, tournament.id)
+        .then(c,
+              [c, tournament](const QList<TournamentPairingRow>& pairings) {
+                  bool anyInRound = false;
+                  for (const auto& pairing : pairings) {
+                      if (pairing.roundNo != tournament.currentRound) continue;
+                      if (!pairing.isFinished()) return done();
+                      anyInRound = true;
+                  }
+                  if (!anyInRound) return done();
+                  const int lastRound = tournament.roundCount.value_or(tournament.currentRound);
+                  if (tournament.currentRound < lastRound) {
+                      return generateAndSubmitRoundOn(*c, tournament, tournament.currentRound + 1);
+                  }
+                  return c->execute(PostgrestQuery::rpc("finish_tournament",
+                                                        {{"p_tournament_id", tournament.id.toStdString()}}))
+                      .then([](const json&) {});
+              })
+        .unwrap();
+}
+
+// At most one advance of a tournament at a time in one client. Requests made while one runs
+// are folded into a single further run with the newest row; their callers learn its outcome.
+// Lives as a child of the client, so every service over that client shares it.
+class RoundAdvanceGate : public QObject {
+    Q_OBJECT
+
+public:
+    static RoundAdvanceGate& of(SupabaseClient& client, const QString& tournamentId) {
+        const QString name = QStringLiteral("tournament-advance/") + tournamentId;
+        auto* gate = client.findChild<RoundAdvanceGate*>(name, Qt::FindDirectChildrenOnly);
+        if (!gate) {
+            gate = new RoundAdvanceGate(client);
+            gate->setObjectName(name);
+        }
+        return *gate;
+    }
+
+    QFuture<void> request(const TournamentRow& tournament) {
+        if (!_running) return _run(tournament);
+        _waitingRow = tournament;
+        if (!_waiting) {
+            _waiting = std::make_shared<QPromise<void>>();
+            _waiting->start();
+        }
+        return _waiting->future();
+    }
+
+private:
+    explicit RoundAdvanceGate(SupabaseClient& client) : QObject(&client), _client(client) {}
+
+    QFuture<void> _run(const TournamentRow& tournament) {
+        _running = true;
+        QFuture<void> run;
+        try {
+            run = advanceOn(_client, tournament);
+        } catch (...) {
+            run = failedFuture<void>(std::current_exception());
+        }
+        run.then(this, [this] { _finished(); }).onFailed(this, [this] { _finished(); });
+        return run;
+    }
+
+    void _finished() {
+        _running = false;
+        if (!_waiting) return;
+        auto promise = std::exchange(_waiting, nullptr);
+        const TournamentRow tournament = *std::exchange(_waitingRow, std::nullopt);
+        _run(tournament)
+            .then(this, [promise] { promise->finish(); })
+            .onFailed(this, [promise] {
+                promise->setException(std::current_exception());
+                promise->finish();
+            });
+    }
+
+    SupabaseClient& _client;
+    bool _running = false;
+    std::optional<TournamentRow> _waitingRow;
+    std::shared_ptr<QPromise<void>> _waiting;
+};
+
+// A watched list or room: reloads coalesced (one read in flight, one waiting, only the newest
+// read delivered), a failed reload reported as "not up to date" and retried with a growing
+// pause until one succeeds. Owned by the watch's first channel, so it goes when the caller
+// unsubscribes.
+template <typename T>
+class CoalescedWatch : public QObject {
+public:
+    CoalescedWatch(std::function<QFuture<T>()> load, std::function<void(const T&)> deliver,
+                   TournamentService::SyncCallback onSync, QObject* owner)
+        : QObject(owner), _load(std::move(load)), _deliver(std::move(deliver)), _onSync(std::move(onSync)) {
+        _retry.setSingleShot(true);
+        connect(&_retry, &QTimer::timeout, this, [this] { request(); });
+    }
+
+    void request() {
+        if (_inFlight) {
+            _waiting = true;
+            return;
+        }
+        _start();
+    }
+
+private:
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLongestRetryMs = 30'000;
+
+    void _start() {
+        _retry.stop();
+        _inFlight = true;
+        QFuture<T> read;
+        try {
+            read = _load();
+        } catch (...) {
+            read = failedFuture<T>(std::current_exception());
+        }
+        read.then(this, [](T value) { return std::optional<T>(std::move(value)); })
+            .onFailed(this, [] { return std::optional<T>(); })
+            .then(this, [this](std::optional<T> value) { _finish(std::move(value)); });
+    }
+
+    void _finish(std::optional<T> value) {
+        _inFlight = false;
+        if (_waiting) {
+            // A newer read was asked for while this one ran: its answer is the one to show.
+            _waiting = false;
+            _start();
+            return;
+        }
+        if (value) {
+            _retryMs = kFirstRetryMs;
+            _deliver(*value);
+            _report(true);
+        } else {
+            _report(false);
+            _retry.start(_retryMs);
+            _retryMs = std::min(_retryMs * 2, kLongestRetryMs);
+        }
+    }
+
+    void _report(bool upToDate) {
+        if (upToDate == _upToDate) return;
+        _upToDate = upToDate;
+        if (_onSync) _onSync(upToDate);
+    }
+
+    std::function<QFuture<T>()> _load;
+    std::function<void(const T&)> _deliver;
+    TournamentService::SyncCallback _onSync;
+    QTimer _retry;
+    int _retryMs = kFirstRetryMs;
+    bool _inFlight = false;
+    bool _waiting = false;
+    bool _upToDate = true;
+};
+
+// Subscribes `channel`, reloading `watch` whenever it (re)joins: changes made while it was
+// away are not replayed.
+template <typename T>
+void subscribeReloading(RealtimeChannel* channel, CoalescedWatch<T>* watch) {
+    QPointer<CoalescedWatch<T>> guard(watch);
+    channel->subscribe([guard](ChannelStatus status, const QString&) {
+        if (status == ChannelStatus::Subscribed && guard) guard->request();
+    });
+}
+
+template <typename T>
+RealtimeChannel::ChangeCallback reloadOnChange(CoalescedWatch<T>* watch) {
+    QPointer<CoalescedWatch<T>> guard(watch);
+    return [guard](const supabase::PostgresChange&) {
+        if (guard) guard->request();
+    };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+TournamentRow TournamentRow::fromRow(const json& row) {
+    const Columns columns(row, "Turnuva");
+    return TournamentRow{columns.text("id"),
+                         columns.text("organizer_id"),
+                         columns.text("organizer_username"),
+                         columns.integer("board_size"),
+                         columns.number("komi"),
+                         columns.text("status"),
+                         columns.optionalInteger("round_count"),
+                         columns.integer("current_round"),
+                         columns.timestamp("updated_at")};
+}
+
+TournamentParticipantRow TournamentParticipantRow::fromRow(const json& row) {
+    const Columns columns(row, "Katılımcı");
+    return TournamentParticipantRow{columns.text("id"),          columns.optionalText("user_id"),
+                                    columns.text("username"),    columns.flag("is_ai"),
+                                    columns.optionalInteger("ai_level"), columns.integer("seed_rating")};
+}
+
+TournamentStandingRow TournamentStandingRow::fromRow(const json& row) {
+    const Columns columns(row, "Sıralama");
+    return TournamentStandingRow{columns.text("participant_id"), columns.text("username"),
+                                 columns.integer("seed_rating"), columns.integer("wins"), columns.integer("byes")};
+}
+
+TournamentPairingRow TournamentPairingRow::fromRow(const json& row) {
+    const Columns columns(row, "Eşleşme");
+    return TournamentPairingRow{columns.text("id"),
+                                columns.integer("round_no"),
+                                columns.text("participant1_id"),
+                                columns.optionalText("participant2_id"),
+                                columns.optionalText("online_game_id"),
+                                columns.text("status"),
+                                columns.optionalText("winner_participant_id"),
+                                columns.timestamp("updated_at")};
+}
+
+std::optional<QString> TournamentPairingRow::opponentIdFor(const QString& participantId) const {
+    if (!participant2Id) return std::nullopt;
+    if (participantId == participant1Id) return participant2Id;
+    if (participantId == *participant2Id) return participant1Id;
+    return std::nullopt;
+}
+
+bool TournamentPairingRow::involves(const QString& participantId) const {
+    return participantId == participant1Id || (participant2Id && participantId == *participant2Id);
+}
+
+std::optional<QDateTime> TournamentRoomSnapshot::roundCompletedAt() const {
+    if (tournament.status != QStringLiteral("active")) return std::nullopt;
+    if (tournament.currentRound == 0) return tournament.updatedAt;
+    std::optional<QDateTime> latest;
+    for (const auto& pairing : pairings) {
+        if (pairing.roundNo != tournament.currentRound) continue;
+        if (!pairing.isFinished()) return std::nullopt;
+        if (!latest || pairing.updatedAt > *latest) latest = pairing.updatedAt;
+    }
+    return latest;
+}
+
+// ---------------------------------------------------------------------------------------
+// Service
+
+TournamentService::TournamentService() : _client(processClient()) {}
+
+TournamentService::TournamentService(SupabaseClient& client) : _client(client) {}
+
+std::optional<QString> TournamentService::myUserId() const {
+    const auto user = _client.auth().currentUser();
+    return user ? std::optional(user->id) : std::nullopt;
+}
+
+std::optional<QString> TournamentService::myUsername() const {
+    const auto user = _client.auth().currentUser();
+    return user ? usernameOf(*user) : std::nullopt;
+}
+
+QFuture<TournamentRow> TournamentService::createTournament(int boardSize) {
+    const auto userId = myUserId();
+    if (!userId) {
+        return failedFuture<TournamentRow>(StateError("Turnuva kurmak için giriş yapmış olman gerekiyor."));
+    }
+    const QString username = myUsername().value_or(QStringLiteral("Oyuncu"));
+    SupabaseClient* c = &_client;
+    return _client
+        .execute(PostgrestQuery::table("tournaments")
+                     .insert({{"organizer_id", userId->toStdString()},
+                              {"organizer_username", username.toStdString()},
+                              {"board_size", boardSize},
+                              {"komi", 6.5}})
+                     .select()
+                     .single())
+        .then(c,
+              [c, username](const json& inserted) {
+                  const TournamentRow tournament = TournamentRow::fromRow(inserted);
+                  return TournamentService(*c)._joinAsSelf(tournament.id, username).then([tournament] {
+                      return tournament;
+                  });
+              })
+        .unwrap();
+}
+
+QFuture<void> TournamentService::_joinAsSelf(const QString& tournamentId, const QString& username) {
+    const auto userId = myUserId();
+    if (!userId) return done();
+    SupabaseClient* c = &_client;
+    const QString me = *userId;
+    // The profile service speaks for the process-wide client's user; a service over a client
+    // of its own (tests with several users) leaves the rating to the server's default.
+    QFuture<int> seedRating = failedFuture<int>(StateError("Profil okunamadı."));
+    if (&_client == BackendClient::instance()) {
+        seedRating = ProfileService().ensureMyProfile(username).then([](const ProfileRow& profile) {
+            return profile.rating;
+        });
+    }
+    return seedRating.onFailed([] { return 1500; })
+        .then(c,
+              [c, tournamentId, me, username](int rating) {
+                  return c->execute(PostgrestQuery::table("tournament_participants")
+                                        .insert({{"tournament_id", tournamentId.toStdString()},
+                                                 {"user_id", me.toStdString()},
+                                                 {"username", username.toStdString()},
+                                                 {"is_ai", false},
+                                                 {"seed_rating", rating}}));
+              })
+        .unwrap()
+        .then([](const json&) {});
+}
+
+QFuture<void> TournamentService::joinTournament(const QString& tournamentId) {
+    return _joinAsSelf(tournamentId, myUsername().value_or(QStringLiteral("Oyuncu")));
+}
+
+QFuture<void> TournamentService::addAiParticipant(const QString& tournamentId, int aiLevel) {
+    const std::string name = "Yapay Zeka (" + aiRankLabel(aiLevel) + ")";
+    return _client
+        .execute(PostgrestQuery::table("tournament_participants")
+                     .insert({{"tournament_id", tournamentId.toStdString()},
+                              {"user_id", nullptr},
+                              {"username", name},
+                              {"is_ai", true},
+                              {"ai_level", aiLevel},
+                              {"seed_rating", aiApproxRating(aiLevel)}}))
+        .then([](const json&) {});
+}
+
+QFuture<void> TournamentService::removeParticipant(const QString& participantId) {
+    // Row security hides entries the caller may not delete: the delete then removes nothing
+    // without an error, which must not reach the screen as a success.
+    return _client
+        .execute(PostgrestQuery::table("tournament_participants").remove().eq("id", participantId).select("id"))
+        .then([](const json& removed) {
+            if (!removed.is_array() || removed.empty()) {
+                throw StateError("Katılımcı çıkarılamadı: turnuva başlamış ya da bu kaydı çıkarma yetkin yok.");
+            }
+        });
+}
+
+QFuture<void> TournamentService::startTournament(const QString& tournamentId) {
+    SupabaseClient* c = &_client;
+    return _client.execute(PostgrestQuery::rpc("start_tournament", {{"p_tournament_id", tournamentId.toStdString()}}))
+        .then(c, [c, tournamentId](const json&) { return loadTournamentOn(*c, tournamentId); })
+        .unwrap()
+        .then(c, [c](const TournamentRow& tournament) { return TournamentService(*c).tryAdvanceRound(tournament); })
+        .unwrap();
+}
+
+QFuture<void> TournamentService::tryAdvanceRound(const TournamentRow& tournament) {
+    return RoundAdvanceGate::of(_client, tournament.id).request(tournament);
+}
+
+QFuture<void> TournamentService::_generateAndSubmitRound(const TournamentRow& tournament, int roundNo) {
+    return generateAndSubmitRoundOn(_client, tournament, roundNo);
+}
+
+QFuture<void> TournamentService::_submitPairings(const QString& tournamentId, int roundNo,
+                                                 const std::vector<Pairing>& pairings) {
+    return submitPairingsOn(_client, tournamentId, roundNo, pairings);
+}
+
+json TournamentService::_pairingsArgument(const std::vector<Pairing>& pairings) {
+    json argument = json::array();
+    for (const auto& pairing : pairings) {
+        json entry = {{"participant1_id", pairing.participant1Id}};
+        if (pairing.participant2Id) entry["participant2_id"] = *pairing.participant2Id;
+        argument.push_back(std::move(entry));
+    }
+    return argument;
+}
+
+QFuture<void> TournamentService::reportResult(const QString& pairingId, const QString& winnerParticipantId) {
+    return _client
+        .execute(PostgrestQuery::rpc("report_pairing_result", {{"p_pairing_id", pairingId.toStdString()},
+                                                               {"p_winner_participant_id",
+                                                                winnerParticipantId.toStdString()}}))
+        .then([](const json&) {});
+}
+
+QFuture<TournamentRow> TournamentService::loadTournament(const QString& tournamentId) {
+    return loadTournamentOn(_client, tournamentId);
+}
+
+QFuture<QList<TournamentParticipantRow>> TournamentService::loadParticipants(const QString& tournamentId) {
+    return loadParticipantsOn(_client, tournamentId);
+}
+
+QFuture<QList<TournamentStandingRow>> TournamentService::loadStandings(const QString& tournamentId) {
+    return loadStandingsOn(_client, tournamentId);
+}
+
+QFuture<QList<TournamentPairingRow>> TournamentService::loadPairings(const QString& tournamentId) {
+    return loadPairingsOn(_client, tournamentId);
+}
+
+QFuture<TournamentRoomSnapshot> TournamentService::loadRoom(const QString& tournamentId) {
+    return loadRoomOn(_client, tournamentId);
+}
+
+QFuture<QList<OpenTournament>> TournamentService::loadOpenTournaments() {
+    SupabaseClient* c = &_client;
+    auto result = std::make_shared<QList<OpenTournament>>();
+    // One count after the other, as each answer arrives.
+    auto countFrom = std::make_shared<std::function<QFuture<QList<OpenTournament>>(qsizetype)>>();
+    *countFrom = [c, result, weakCountFrom = std::weak_ptr(countFrom)](qsizetype index) {
+        if (index >= result->size()) return QtFuture::makeReadyFuture(*result);
+        const auto next = weakCountFrom.lock();
+        return c
+            ->execute(PostgrestQuery::table("tournament_participants")
+                          .select("id")
+                          .eq("tournament_id", (*result)[index].tournament.id))
+            .then(c,
+                  [result, index, next](const json& ids) {
+                      if (!ids.is_array()) {
+                          throw supabase::ResponseFormatError(QStringLiteral("Sunucunun yanıtı bir satır listesi değil."));
+                      }
+                      (*result)[index].participantCount = static_cast<int>(ids.size());
+                      return (*next)(index + 1);
+                  })
+            .unwrap();
+    };
+    return _client
+        .execute(PostgrestQuery::table("tournaments")
+                     .select()
+                     .eq("status", "joining")
+                     .order("created_at", SortOrder::Descending)
+                     .limit(kOpenTournamentLimit))
+        .then(c,
+              [result, countFrom](const json& rows) {
+                  for (const auto& tournament : rowsOf<TournamentRow>(rows)) result->append({tournament, 0});
+                  return (*countFrom)(0);
+              })
+        .unwrap();
+}
+
+QFuture<QList<TournamentRow>> TournamentService::loadMyTournaments() {
+    const auto userId = myUserId();
+    if (!userId) return QtFuture::makeReadyFuture(QList<TournamentRow>());
+    SupabaseClient* c = &_client;
+    const QString me = *userId;
+    auto byId = std::make_shared<QHash<QString, TournamentRow>>();
+    return _client.execute(PostgrestQuery::table("tournaments").select().eq("organizer_id", me))
+        .then(c,
+              [c, me, byId](const json& organized) {
+                  for (const auto& tournament : rowsOf<TournamentRow>(organized)) byId->insert(tournament.id, tournament);
+                  return c->execute(
+                      PostgrestQuery::table("tournament_participants").select("tournament_id").eq("user_id", me));
+              })
+        .unwrap()
+        .then(c,
+              [c, byId](const json& entries) {
+                  if (!entries.is_array()) {
+                      throw supabase::ResponseFormatError(QStringLiteral("Sunucunun yanıtı bir satır listesi değil."));
+                  }
+                  QList<supabase::FilterValue> missing;
+                  QSet<QString> seen;
+                  for (const auto& entry : entries) {
+                      const QString id = Columns(entry, "Katılımcı").text("tournament_id");
+                      if (!byId->contains(id) && !seen.contains(id)) {
+                          seen.insert(id);
+                          missing.append(id);
+                      }
+                  }
+                  if (missing.isEmpty()) return QtFuture::makeReadyFuture(json::array());
+                  return c->execute(PostgrestQuery::table("tournaments").select().in("id", missing));
+              })
+        .unwrap()
+        .then([byId](const json& joined) {
+            for (const auto& tournament : rowsOf<TournamentRow>(joined)) byId->insert(tournament.id, tournament);
+            QList<TournamentRow> rows = byId->values();
+            std::sort(rows.begin(), rows.end(), [](const TournamentRow& a, const TournamentRow& b) {
+                return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.id < b.id;
+            });
+            return rows;
+        });
+}
+
+QList<RealtimeChannel*> TournamentService::watchRoom(const QString& tournamentId,
+                                                     std::function<void(const TournamentRoomSnapshot&)> onSnapshot,
+                                                     SyncCallback onSync) {
+    const QString prefix = QStringLiteral("tournament_") + tournamentId;
+    struct Source {
+        const char* suffix;
+        const char* table;
+        const char* column;
+    };
+    static constexpr Source kSources[] = {{"_t", "tournaments", "id"},
+                                          {"_p", "tournament_participants", "tournament_id"},
+                                          {"_pr", "tournament_pairings", "tournament_id"}};
+    QList<RealtimeChannel*> channels;
+    for (const auto& source : kSources) channels.append(_client.channel(prefix + QLatin1String(source.suffix)));
+
+    SupabaseClient* c = &_client;
+    auto* watch = new CoalescedWatch<TournamentRoomSnapshot>(
+        [c, tournamentId] { return loadRoomOn(*c, tournamentId); }, std::move(onSnapshot), std::move(onSync),
+        channels.first());
+    watch->request();
+    for (qsizetype i = 0; i < channels.size(); ++i) {
+        PostgresChangesBinding binding;
+        binding.table = QLatin1String(kSources[i].table);
+        binding.filter = PostgresChangesBinding::eqFilter(QLatin1String(kSources[i].column), tournamentId);
+        channels[i]->onPostgresChanges(binding, reloadOnChange(watch));
+        subscribeReloading(channels[i], watch);
+    }
+    return channels;
+}
+
+RealtimeChannel* TournamentService::watchMyTournaments(std::function<void(const QList<TournamentRow>&)> onList,
+                                                       SyncCallback onSync) {
+    const auto userId = myUserId();
+    auto* channel = _client.channel(QStringLiteral("tournaments_for_") + userId.value_or(QStringLiteral("anon")));
+    SupabaseClient* c = &_client;
+    auto* watch = new CoalescedWatch<QList<TournamentRow>>(
+        [c] { return TournamentService(*c).loadMyTournaments(); }, std::move(onList), std::move(onSync), channel);
+    watch->request();
+    PostgresChangesBinding tournaments;
+    tournaments.table = QStringLiteral("tournaments");
+    channel->onPostgresChanges(tournaments, reloadOnChange(watch));
+    if (userId) {
+        // Joining or leaving changes no tournament row, but it changes the list.
+        PostgresChangesBinding entries;
+        entries.table = QStringLiteral("tournament_participants");
+        entries.filter = PostgresChangesBinding::eqFilter(QStringLiteral("user_id"), *userId);
+        channel->onPostgresChanges(entries, reloadOnChange(watch));
+    }
+    subscribeReloading(channel, watch);
+    return channel;
+}
+
+}  // namespace kestrin
+
+#include "tournament_service.moc"
