@@ -272,7 +272,8 @@ QFuture<void> advanceOn(SupabaseClient& client, const TournamentRow& tournament)
 
 // At most one advance of a tournament at a time in one client. Requests made while one runs
 // are folded into a single further run with the newest row; their callers learn its outcome.
-// Lives as a child of the client, so every service over that client shares it.
+// Lives as a child of the client, so every service over that client shares it. Each caller
+// gets a future of its own: a QFuture takes one continuation, and callers attach theirs.
 class RoundAdvanceGate : public QObject {
     Q_OBJECT
 
@@ -288,19 +289,23 @@ public:
     }
 
     QFuture<void> request(const TournamentRow& tournament) {
-        if (!_running) return _run(tournament);
-        _waitingRow = tournament;
-        if (!_waiting) {
-            _waiting = std::make_shared<QPromise<void>>();
-            _waiting->start();
+        auto caller = std::make_shared<QPromise<void>>();
+        caller->start();
+        if (_running) {
+            _waitingRow = tournament;
+            _waiting.append(caller);
+        } else {
+            _run(tournament, {caller});
         }
-        return _waiting->future();
+        return caller->future();
     }
 
 private:
+    using Callers = QList<std::shared_ptr<QPromise<void>>>;
+
     explicit RoundAdvanceGate(SupabaseClient& client) : QObject(&client), _client(client) {}
 
-    QFuture<void> _run(const TournamentRow& tournament) {
+    void _run(const TournamentRow& tournament, Callers callers) {
         _running = true;
         QFuture<void> run;
         try {
@@ -308,27 +313,24 @@ private:
         } catch (...) {
             run = failedFuture<void>(std::current_exception());
         }
-        run.then(this, [this] { _finished(); }).onFailed(this, [this] { _finished(); });
-        return run;
+        run.then(this, [this, callers] { _finished(callers, nullptr); })
+            .onFailed(this, [this, callers] { _finished(callers, std::current_exception()); });
     }
 
-    void _finished() {
+    void _finished(const Callers& callers, const std::exception_ptr& failure) {
         _running = false;
-        if (!_waiting) return;
-        auto promise = std::exchange(_waiting, nullptr);
-        const TournamentRow tournament = *std::exchange(_waitingRow, std::nullopt);
-        _run(tournament)
-            .then(this, [promise] { promise->finish(); })
-            .onFailed(this, [promise] {
-                promise->setException(std::current_exception());
-                promise->finish();
-            });
+        for (const auto& caller : callers) {
+            if (failure) caller->setException(failure);
+            caller->finish();
+        }
+        if (_waiting.isEmpty()) return;
+        _run(*std::exchange(_waitingRow, std::nullopt), std::exchange(_waiting, {}));
     }
 
     SupabaseClient& _client;
     bool _running = false;
     std::optional<TournamentRow> _waitingRow;
-    std::shared_ptr<QPromise<void>> _waiting;
+    Callers _waiting;
 };
 
 // A watched list or room: reloads coalesced (one read in flight, one waiting, only the newest
