@@ -5,6 +5,8 @@
 #include "core/errors.h"
 #include "future_results.h"
 #include "profile_service.h"
+#include "row_reader.h"
+#include "service_support.h"
 #include "supabase/backend_error.h"
 #include "supabase/http_message.h"
 #include "supabase/postgrest_query.h"
@@ -38,90 +40,6 @@ using nlohmann::json;
 
 constexpr int kOpenTournamentLimit = 30;
 
-// Typed reads of one row's columns; a missing or mistyped column throws ResponseFormatError
-// with a Turkish message naming it.
-class Columns {
-public:
-    Columns(const json& row, const char* kind) : _row(row), _kind(kind) {
-        if (!row.is_object()) {
-            throw supabase::ResponseFormatError(QStringLiteral("%1 satırı okunamadı: satır bir nesne değil.").arg(_kind));
-        }
-    }
-
-    QString text(const char* column) const {
-        const json& value = _value(column);
-        if (!value.is_string()) _fail(column, "metin değil");
-        return supabase::stringOrEmpty(value);
-    }
-    std::optional<QString> optionalText(const char* column) const {
-        return _value(column).is_null() ? std::nullopt : std::optional(text(column));
-    }
-    int integer(const char* column) const {
-        const json& value = _value(column);
-        if (!value.is_number_integer()) _fail(column, "tam sayı değil");
-        const auto number = value.get<long long>();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-            _fail(column, "aralık dışında");
-        }
-        return static_cast<int>(number);
-    }
-    std::optional<int> optionalInteger(const char* column) const {
-        return _value(column).is_null() ? std::nullopt : std::optional(integer(column));
-    }
-    double number(const char* column) const {
-        const json& value = _value(column);
-        if (!value.is_number()) _fail(column, "sayı değil");
-        return value.get<double>();
-    }
-    bool flag(const char* column) const {
-        const json& value = _value(column);
-        if (!value.is_boolean()) _fail(column, "doğru/yanlış değeri değil");
-        return value.get<bool>();
-    }
-    QDateTime timestamp(const char* column) const {
-        const QDateTime time = QDateTime::fromString(text(column), Qt::ISODateWithMs);
-        if (!time.isValid()) _fail(column, "bir zaman değil");
-        return time;
-    }
-
-private:
-    const json& _value(const char* column) const {
-        static const json missing;
-        const auto found = _row.find(column);
-        return found == _row.end() ? missing : *found;
-    }
-    [[noreturn]] void _fail(const char* column, const char* problem) const {
-        throw supabase::ResponseFormatError(
-            QStringLiteral("%1 satırı okunamadı: \"%2\" %3.").arg(_kind, QLatin1String(column), QLatin1String(problem)));
-    }
-
-    const json& _row;
-    QString _kind;
-};
-
-template <typename Row>
-QList<Row> rowsOf(const json& rows) {
-    if (!rows.is_array()) {
-        throw supabase::ResponseFormatError(QStringLiteral("Sunucunun yanıtı bir satır listesi değil."));
-    }
-    QList<Row> result;
-    result.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto& row : rows) result.append(Row::fromRow(row));
-    return result;
-}
-
-QFuture<void> done() { return QtFuture::makeReadyFuture(); }
-
-std::optional<QString> usernameOf(const supabase::AuthUser& user) {
-    const auto metadataName = user.userMetadata.find("username");
-    if (metadataName != user.userMetadata.end() && metadataName->is_string()) {
-        const QString name = supabase::stringOrEmpty(*metadataName);
-        if (!name.trimmed().isEmpty()) return name;
-    }
-    if (user.email.isEmpty()) return std::nullopt;
-    const auto at = user.email.indexOf(u'@');
-    return at < 0 ? user.email : user.email.left(at);
-}
 
 SupabaseClient& processClient() {
     auto* client = BackendClient::instance();
@@ -142,13 +60,13 @@ QFuture<TournamentRow> loadTournamentOn(SupabaseClient& client, const QString& i
 QFuture<QList<TournamentParticipantRow>> loadParticipantsOn(SupabaseClient& client, const QString& id) {
     return client
         .execute(PostgrestQuery::table("tournament_participants").select().eq("tournament_id", id).order("created_at"))
-        .then([](const json& rows) { return rowsOf<TournamentParticipantRow>(rows); });
+        .then([](const json& rows) { return service_support::readableRows<TournamentParticipantRow>(rows); });
 }
 
 QFuture<QList<TournamentStandingRow>> loadStandingsOn(SupabaseClient& client, const QString& id) {
     return client.execute(PostgrestQuery::table("tournament_standings").select().eq("tournament_id", id))
         .then([](const json& rows) {
-            auto standings = rowsOf<TournamentStandingRow>(rows);
+            auto standings = service_support::readableRows<TournamentStandingRow>(rows);
             std::stable_sort(standings.begin(), standings.end(),
                              [](const TournamentStandingRow& a, const TournamentStandingRow& b) {
                                  return a.wins != b.wins ? a.wins > b.wins : a.seedRating > b.seedRating;
@@ -165,7 +83,7 @@ QFuture<QList<TournamentPairingRow>> loadPairingsOn(SupabaseClient& client, cons
                      .eq("tournament_id", id)
                      .order("round_no")
                      .order("board_no"))
-        .then([](const json& rows) { return rowsOf<TournamentPairingRow>(rows); });
+        .then([](const json& rows) { return service_support::readableRows<TournamentPairingRow>(rows); });
 }
 
 QFuture<TournamentRoomSnapshot> loadRoomOn(SupabaseClient& client, const QString& id) {
@@ -246,7 +164,7 @@ QFuture<void> generateAndSubmitRoundOn(SupabaseClient& client, const TournamentR
 
 // One advance step: the next round or the finish once the current round is complete.
 QFuture<void> advanceOn(SupabaseClient& client, const TournamentRow& tournament) {
-    if (tournament.status != QStringLiteral("active")) return done();
+    if (tournament.status != QStringLiteral("active")) return service_support::readyFuture();
     if (tournament.currentRound == 0) return generateAndSubmitRoundOn(client, tournament, 1);
     SupabaseClient* c = &client;
     return loadPairingsOn(client, tournament.id)
@@ -255,10 +173,10 @@ QFuture<void> advanceOn(SupabaseClient& client, const TournamentRow& tournament)
                   bool anyInRound = false;
                   for (const auto& pairing : pairings) {
                       if (pairing.roundNo != tournament.currentRound) continue;
-                      if (!pairing.isFinished()) return done();
+                      if (!pairing.isFinished()) return service_support::readyFuture();
                       anyInRound = true;
                   }
-                  if (!anyInRound) return done();
+                  if (!anyInRound) return service_support::readyFuture();
                   const int lastRound = tournament.roundCount.value_or(tournament.currentRound);
                   if (tournament.currentRound < lastRound) {
                       return generateAndSubmitRoundOn(*c, tournament, tournament.currentRound + 1);
@@ -432,41 +350,42 @@ RealtimeChannel::ChangeCallback reloadOnChange(CoalescedWatch<T>* watch) {
 // Rows
 
 TournamentRow TournamentRow::fromRow(const json& row) {
-    const Columns columns(row, "Turnuva");
-    return TournamentRow{columns.text("id"),
-                         columns.text("organizer_id"),
-                         columns.text("organizer_username"),
-                         columns.integer("board_size"),
-                         columns.number("komi"),
-                         columns.text("status"),
+    const RowReader columns(row, "Turnuva");
+    return TournamentRow{columns.requiredText("id"),
+                         columns.requiredText("organizer_id"),
+                         columns.requiredText("organizer_username"),
+                         columns.requiredInteger("board_size"),
+                         columns.requiredNumber("komi"),
+                         columns.requiredText("status"),
                          columns.optionalInteger("round_count"),
-                         columns.integer("current_round"),
-                         columns.timestamp("updated_at")};
+                         columns.requiredInteger("current_round"),
+                         columns.requiredTimestamp("updated_at")};
 }
 
 TournamentParticipantRow TournamentParticipantRow::fromRow(const json& row) {
-    const Columns columns(row, "Katılımcı");
-    return TournamentParticipantRow{columns.text("id"),          columns.optionalText("user_id"),
-                                    columns.text("username"),    columns.flag("is_ai"),
-                                    columns.optionalInteger("ai_level"), columns.integer("seed_rating")};
+    const RowReader columns(row, "Katılımcı");
+    return TournamentParticipantRow{columns.requiredText("id"),           columns.optionalText("user_id"),
+                                    columns.requiredText("username"),     columns.flag("is_ai"),
+                                    columns.optionalInteger("ai_level"), columns.requiredInteger("seed_rating")};
 }
 
 TournamentStandingRow TournamentStandingRow::fromRow(const json& row) {
-    const Columns columns(row, "Sıralama");
-    return TournamentStandingRow{columns.text("participant_id"), columns.text("username"),
-                                 columns.integer("seed_rating"), columns.integer("wins"), columns.integer("byes")};
+    const RowReader columns(row, "Sıralama");
+    return TournamentStandingRow{columns.requiredText("participant_id"), columns.requiredText("username"),
+                                 columns.requiredInteger("seed_rating"), columns.requiredInteger("wins"),
+                                 columns.requiredInteger("byes")};
 }
 
 TournamentPairingRow TournamentPairingRow::fromRow(const json& row) {
-    const Columns columns(row, "Eşleşme");
-    return TournamentPairingRow{columns.text("id"),
-                                columns.integer("round_no"),
-                                columns.text("participant1_id"),
+    const RowReader columns(row, "Eşleşme");
+    return TournamentPairingRow{columns.requiredText("id"),
+                                columns.requiredInteger("round_no"),
+                                columns.requiredText("participant1_id"),
                                 columns.optionalText("participant2_id"),
                                 columns.optionalText("online_game_id"),
-                                columns.text("status"),
+                                columns.requiredText("status"),
                                 columns.optionalText("winner_participant_id"),
-                                columns.timestamp("updated_at")};
+                                columns.requiredTimestamp("updated_at")};
 }
 
 std::optional<QString> TournamentPairingRow::opponentIdFor(const QString& participantId) const {
@@ -500,13 +419,13 @@ TournamentService::TournamentService() : _client(processClient()) {}
 TournamentService::TournamentService(SupabaseClient& client) : _client(client) {}
 
 std::optional<QString> TournamentService::myUserId() const {
-    const auto user = _client.auth().currentUser();
+    const auto user = service_support::signedInUser(_client);
     return user ? std::optional(user->id) : std::nullopt;
 }
 
 std::optional<QString> TournamentService::myUsername() const {
-    const auto user = _client.auth().currentUser();
-    return user ? usernameOf(*user) : std::nullopt;
+    const auto user = service_support::signedInUser(_client);
+    return user ? user->username : std::nullopt;
 }
 
 QFuture<TournamentRow> TournamentService::createTournament(int boardSize) {
@@ -514,7 +433,7 @@ QFuture<TournamentRow> TournamentService::createTournament(int boardSize) {
     if (!userId) {
         return failedFuture<TournamentRow>(StateError("Turnuva kurmak için giriş yapmış olman gerekiyor."));
     }
-    const QString username = myUsername().value_or(QStringLiteral("Oyuncu"));
+    const QString username = service_support::nameOrPlayer(service_support::signedInUser(_client));
     SupabaseClient* c = &_client;
     return _client
         .execute(PostgrestQuery::table("tournaments")
@@ -536,7 +455,7 @@ QFuture<TournamentRow> TournamentService::createTournament(int boardSize) {
 
 QFuture<void> TournamentService::_joinAsSelf(const QString& tournamentId, const QString& username) {
     const auto userId = myUserId();
-    if (!userId) return done();
+    if (!userId) return service_support::readyFuture();
     SupabaseClient* c = &_client;
     const QString me = *userId;
     // The profile service speaks for the process-wide client's user; a service over a client
@@ -562,7 +481,7 @@ QFuture<void> TournamentService::_joinAsSelf(const QString& tournamentId, const 
 }
 
 QFuture<void> TournamentService::joinTournament(const QString& tournamentId) {
-    return _joinAsSelf(tournamentId, myUsername().value_or(QStringLiteral("Oyuncu")));
+    return _joinAsSelf(tournamentId, service_support::nameOrPlayer(service_support::signedInUser(_client)));
 }
 
 QFuture<void> TournamentService::addAiParticipant(const QString& tournamentId, int aiLevel) {
@@ -680,7 +599,7 @@ QFuture<QList<OpenTournament>> TournamentService::loadOpenTournaments() {
                      .limit(kOpenTournamentLimit))
         .then(c,
               [result, countFrom](const json& rows) {
-                  for (const auto& tournament : rowsOf<TournamentRow>(rows)) result->append({tournament, 0});
+                  for (const auto& tournament : service_support::readableRows<TournamentRow>(rows)) result->append({tournament, 0});
                   return (*countFrom)(0);
               })
         .unwrap();
@@ -695,7 +614,7 @@ QFuture<QList<TournamentRow>> TournamentService::loadMyTournaments() {
     return _client.execute(PostgrestQuery::table("tournaments").select().eq("organizer_id", me))
         .then(c,
               [c, me, byId](const json& organized) {
-                  for (const auto& tournament : rowsOf<TournamentRow>(organized)) byId->insert(tournament.id, tournament);
+                  for (const auto& tournament : service_support::readableRows<TournamentRow>(organized)) byId->insert(tournament.id, tournament);
                   return c->execute(
                       PostgrestQuery::table("tournament_participants").select("tournament_id").eq("user_id", me));
               })
@@ -708,7 +627,7 @@ QFuture<QList<TournamentRow>> TournamentService::loadMyTournaments() {
                   QList<supabase::FilterValue> missing;
                   QSet<QString> seen;
                   for (const auto& entry : entries) {
-                      const QString id = Columns(entry, "Katılımcı").text("tournament_id");
+                      const QString id = RowReader(entry, "Katılımcı").requiredText("tournament_id");
                       if (!byId->contains(id) && !seen.contains(id)) {
                           seen.insert(id);
                           missing.append(id);
@@ -719,7 +638,7 @@ QFuture<QList<TournamentRow>> TournamentService::loadMyTournaments() {
               })
         .unwrap()
         .then([byId](const json& joined) {
-            for (const auto& tournament : rowsOf<TournamentRow>(joined)) byId->insert(tournament.id, tournament);
+            for (const auto& tournament : service_support::readableRows<TournamentRow>(joined)) byId->insert(tournament.id, tournament);
             QList<TournamentRow> rows = byId->values();
             std::sort(rows.begin(), rows.end(), [](const TournamentRow& a, const TournamentRow& b) {
                 return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.id < b.id;

@@ -3,7 +3,7 @@
 // websockets.
 #include "backend/e2e_support.h"
 #include "backend/emulator.h"
-#include "backend/supabase/postgrest_query.h"
+#include "backend/online_game_service.h"
 #include "backend/supabase/realtime_channel.h"
 #include "backend/supabase/supabase_client.h"
 #include "backend/tournament_service.h"
@@ -33,6 +33,7 @@ QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(
 struct Window {
     std::unique_ptr<SupabaseClient> client;
     std::unique_ptr<TournamentService> service;
+    std::unique_ptr<OnlineGameService> games;
     QString userId;
     QString email;
     int submittedRounds = 0;  // "create_round_pairings" requests this window has made
@@ -41,6 +42,7 @@ struct Window {
         client = std::make_unique<SupabaseClient>(emulator.url, emulator.publishableKey,
                                                   QStringLiteral("morvelo-tournament-e2e-") + uniqueSuffix());
         service = std::make_unique<TournamentService>(*client);
+        games = std::make_unique<OnlineGameService>(*client);
         auto* network = client->findChild<QNetworkAccessManager*>();
         QObject::connect(network, &QNetworkAccessManager::finished, client.get(), [this](QNetworkReply* reply) {
             if (reply->url().path().endsWith(QStringLiteral("/rpc/create_round_pairings"))) ++submittedRounds;
@@ -93,11 +95,6 @@ const TournamentParticipantRow* participant(const TournamentRoomSnapshot& snapsh
         if (entry.id == id) return &entry;
     }
     return nullptr;
-}
-
-json selectOne(SupabaseClient& client, const QString& table, const QString& id) {
-    const auto row = settle(client.execute(PostgrestQuery::table(table).select().eq("id", id).single()));
-    return row.value.value_or(json());
 }
 
 }  // namespace
@@ -267,13 +264,13 @@ void TournamentEndToEndTest::runsATournamentOfPeopleAndComputersToTheEnd() {
                 }
                 expectedWinner[pairing.id] = winner;
             } else {
-                // Two people: an online game. Black resigns by writing the game as a player does.
+                // Two people: an online game. Black resigns through the online game service,
+                // as the board of a player does.
                 QVERIFY(pairing.onlineGameId);
                 Window& firstWindow = *windowOfUser.at(*first->userId);
-                const json game = selectOne(*firstWindow.client, "online_games", *pairing.onlineGameId);
-                QCOMPARE(QString::fromStdString(game.value("status", "")), QStringLiteral("active"));
-                const QString blackUser = QString::fromStdString(game.value("black_user_id", ""));
-                const bool firstIsBlack = blackUser == first->userId;
+                AWAIT(game, firstWindow.games->loadGame(*pairing.onlineGameId));
+                QCOMPARE(game.status, QStringLiteral("active"));
+                const bool firstIsBlack = game.blackUserId == first->userId;
                 QCOMPARE(firstIsBlack, roundNo % 2 == 1);  // colours alternate by round
                 const auto* black = firstIsBlack ? first : second;
                 const auto* white = firstIsBlack ? second : first;
@@ -282,10 +279,10 @@ void TournamentEndToEndTest::runsATournamentOfPeopleAndComputersToTheEnd() {
 
                 AWAIT_FAILURE(DatabaseError, early, whiteWindow.service->reportResult(pairing.id, white->id));
                 Q_UNUSED(early);
-                AWAIT(resigned, blackWindow.client->execute(
-                                    PostgrestQuery::table("online_games")
-                                        .update({{"status", "finished"}, {"result_text", "Beyaz +Terk"}})
-                                        .eq("id", *pairing.onlineGameId)));
+                GoGame board = game.toGoGame();
+                board.resign();
+                AWAIT(resigned, blackWindow.games->pushState(game.id, true, board, board.currentPlayer(),
+                                                             QString::fromStdString(board.compactResultText())));
                 Q_UNUSED(resigned);
                 // Both players' boards report; the second report is harmless.
                 AWAIT(whiteReport, whiteWindow.service->reportResult(pairing.id, white->id));
