@@ -346,7 +346,21 @@ void TournamentEndToEndTest::runsATournamentOfPeopleAndComputersToTheEnd() {
     QVERIFY(olga->submittedRounds >= 1 && olgaAgain->submittedRounds >= 1);
 
     QVERIFY(QTest::qWaitFor([&] { return !olgaList.isEmpty() && olgaList.first().status == "finished"; }, kWaitMs));
+    // Organized and played in: listed once.
+    QCOMPARE(std::count_if(olgaList.begin(), olgaList.end(), [&](const TournamentRow& row) { return row.id == tournament.id; }), 1);
     listChannel->unsubscribe();
+
+    // Signed out, nothing is joined and no tournament is the user's.
+    SupabaseClient signedOut(_emulator.url, _emulator.publishableKey, QStringLiteral("morvelo-tournament-e2e-anon"));
+    TournamentService nobody(signedOut);
+    AWAIT(notJoined, nobody.joinTournament(tournament.id));
+    AWAIT(nothingMine, nobody.loadMyTournaments());
+    Q_UNUSED(notJoined);
+    QVERIFY(nothingMine.isEmpty());
+    AWAIT_FAILURE(StateError, notCreated, nobody.createTournament(9));
+    QCOMPARE(QString::fromUtf8(notCreated.what()), QStringLiteral("Turnuva kurmak için giriş yapmış olman gerekiyor."));
+    AWAIT(finalEntries, olga->service->loadParticipants(tournament.id));
+    QCOMPARE(finalEntries.size(), 5);
 }
 
 void TournamentEndToEndTest::advancesOnceAtATimeInAClientAndStoresARoundOnce() {
