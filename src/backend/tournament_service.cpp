@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace kestrin {
 
@@ -253,8 +254,10 @@ private:
 
 // A watched list or room: reloads coalesced (one read in flight, one waiting, only the newest
 // read delivered), a failed reload reported as "not up to date" and retried with a growing
-// pause until one succeeds. Owned by the watch's first channel, so it goes when the caller
-// unsubscribes.
+// pause until one succeeds. Owned by the watch's first channel. A channel is deleted only some
+// time after the caller unsubscribes it, but unsubscribing drops its callbacks at once: each
+// callback holds a token, and once any token is gone nothing more is read or delivered (the
+// screen that asked may be gone).
 template <typename T>
 class CoalescedWatch : public QObject {
 public:
@@ -265,7 +268,15 @@ public:
         connect(&_retry, &QTimer::timeout, this, [this] { request(); });
     }
 
+    // A token to keep in the callbacks of one of the watch's channels.
+    std::shared_ptr<bool> channelToken() {
+        auto token = std::make_shared<bool>(true);
+        _channelTokens.push_back(token);
+        return token;
+    }
+
     void request() {
+        if (!_watched()) return;
         if (_inFlight) {
             _waiting = true;
             return;
@@ -293,6 +304,7 @@ private:
 
     void _finish(std::optional<T> value) {
         _inFlight = false;
+        if (!_watched()) return;
         if (_waiting) {
             // A newer read was asked for while this one ran: its answer is the one to show.
             _waiting = false;
@@ -316,6 +328,12 @@ private:
         if (_onSync) _onSync(upToDate);
     }
 
+    bool _watched() const {
+        return std::none_of(_channelTokens.begin(), _channelTokens.end(),
+                            [](const std::weak_ptr<bool>& token) { return token.expired(); });
+    }
+
+    std::vector<std::weak_ptr<bool>> _channelTokens;
     std::function<QFuture<T>()> _load;
     std::function<void(const T&)> _deliver;
     TournamentService::SyncCallback _onSync;
@@ -328,20 +346,21 @@ private:
 
 // Subscribes `channel`, reloading `watch` whenever it (re)joins: changes made while it was
 // away are not replayed.
+// Reloads `watch` on every change of `binding` and whenever the channel (re)joins: changes
+// made while it was away are not replayed. Then subscribes the channel.
 template <typename T>
-void subscribeReloading(RealtimeChannel* channel, CoalescedWatch<T>* watch) {
+void reloadOnChanges(RealtimeChannel* channel, const QList<PostgresChangesBinding>& bindings,
+                     CoalescedWatch<T>* watch) {
     QPointer<CoalescedWatch<T>> guard(watch);
-    channel->subscribe([guard](ChannelStatus status, const QString&) {
+    const auto token = watch->channelToken();
+    for (const auto& binding : bindings) {
+        channel->onPostgresChanges(binding, [guard, token](const supabase::PostgresChange&) {
+            if (guard) guard->request();
+        });
+    }
+    channel->subscribe([guard, token](ChannelStatus status, const QString&) {
         if (status == ChannelStatus::Subscribed && guard) guard->request();
     });
-}
-
-template <typename T>
-RealtimeChannel::ChangeCallback reloadOnChange(CoalescedWatch<T>* watch) {
-    QPointer<CoalescedWatch<T>> guard(watch);
-    return [guard](const supabase::PostgresChange&) {
-        if (guard) guard->request();
-    };
 }
 
 }  // namespace
@@ -666,14 +685,13 @@ QList<RealtimeChannel*> TournamentService::watchRoom(const QString& tournamentId
     auto* watch = new CoalescedWatch<TournamentRoomSnapshot>(
         [c, tournamentId] { return loadRoomOn(*c, tournamentId); }, std::move(onSnapshot), std::move(onSync),
         channels.first());
-    watch->request();
     for (qsizetype i = 0; i < channels.size(); ++i) {
         PostgresChangesBinding binding;
         binding.table = QLatin1String(kSources[i].table);
         binding.filter = PostgresChangesBinding::eqFilter(QLatin1String(kSources[i].column), tournamentId);
-        channels[i]->onPostgresChanges(binding, reloadOnChange(watch));
-        subscribeReloading(channels[i], watch);
+        reloadOnChanges(channels[i], {binding}, watch);
     }
+    watch->request();
     return channels;
 }
 
@@ -684,18 +702,17 @@ RealtimeChannel* TournamentService::watchMyTournaments(std::function<void(const 
     SupabaseClient* c = &_client;
     auto* watch = new CoalescedWatch<QList<TournamentRow>>(
         [c] { return TournamentService(*c).loadMyTournaments(); }, std::move(onList), std::move(onSync), channel);
-    watch->request();
-    PostgresChangesBinding tournaments;
-    tournaments.table = QStringLiteral("tournaments");
-    channel->onPostgresChanges(tournaments, reloadOnChange(watch));
+    QList<PostgresChangesBinding> bindings(1);
+    bindings[0].table = QStringLiteral("tournaments");
     if (userId) {
         // Joining or leaving changes no tournament row, but it changes the list.
         PostgresChangesBinding entries;
         entries.table = QStringLiteral("tournament_participants");
         entries.filter = PostgresChangesBinding::eqFilter(QStringLiteral("user_id"), *userId);
-        channel->onPostgresChanges(entries, reloadOnChange(watch));
+        bindings.append(entries);
     }
-    subscribeReloading(channel, watch);
+    reloadOnChanges(channel, bindings, watch);
+    watch->request();
     return channel;
 }
 

@@ -71,8 +71,10 @@ struct Room {
             },
             [this](bool upToDate) { syncReports.append(upToDate); });
     }
-    ~Room() {
-        for (auto* channel : channels) channel->unsubscribe();
+    ~Room() { close(); }
+    // As the screen closing: nothing is delivered after this.
+    void close() {
+        for (auto* channel : std::exchange(channels, {})) channel->unsubscribe();
     }
 
     const TournamentRoomSnapshot* latest() const { return snapshots.isEmpty() ? nullptr : &snapshots.last(); }
@@ -466,6 +468,17 @@ void TournamentEndToEndTest::deliversOnlyNewerRoomsDuringABurstOfChanges() {
     for (qsizetype i = 1; i < room.snapshots.size(); ++i) {
         QVERIFY(room.snapshots.at(i).participants.size() >= room.snapshots.at(i - 1).participants.size());
     }
+
+    // Closed while a reload may still be running: nothing more reaches the closed room.
+    auto bora = signUp("bora");
+    QVERIFY(!bora->userId.isEmpty());
+    Room later(*bora, tournament.id, false);
+    QVERIFY(later.waitFor([](const auto& snapshot) { return snapshot.participants.size() == 9; }));
+    room.close();
+    const qsizetype deliveredWhileOpen = room.snapshots.size();
+    QVERIFY(settle(olga->service->addAiParticipant(tournament.id, 9)).value);
+    QVERIFY(later.waitFor([](const auto& snapshot) { return snapshot.participants.size() == 10; }));
+    QCOMPARE(room.snapshots.size(), deliveredWhileOpen);
 }
 
 QTEST_MAIN(TournamentEndToEndTest)
