@@ -22,6 +22,8 @@ ApplicationWindow {
     Material.foreground: AppTheme.colors.onSurface
     color: AppTheme.colors.surface
 
+    onClosing: close => close.accepted = Navigation.mayCloseWindow()
+
     StackView {
         id: stack
         objectName: "stack"
@@ -56,5 +58,6 @@ ApplicationWindow {
     Component.onCompleted: {
         Navigation.stack = stack
         Navigation.messageBar = messageBar
+        Navigation.window = window
     }
 }

@@ -189,5 +189,38 @@ Item {
             tryCompare(stack, "depth", 1)
             tryCompare(stack, "busy", false)
         }
+
+        // Closing the window is leaving too: it asks, stays open on "Vazgeç" and closes on "Çık".
+        function test_closingTheWindowOverARunningGameAsksFirst() {
+            const appWindow = createTemporaryObject(closableWindow, root)
+            Navigation.window = appWindow
+            startGame("9×9")
+            mouseClick(findChild(page, "normalMoveButton"))
+            tap(4, 4)
+            const leave = findChild(page, "leaveDialog")
+            appWindow.close()
+            tryVerify(() => leave.opened)
+            verify(appWindow.visible)
+            mouseClick(findChild(leave, "cancelButton"))
+            tryVerify(() => !leave.visible)
+            verify(appWindow.visible)
+
+            appWindow.close()
+            tryVerify(() => leave.opened)
+            mouseClick(findChild(leave, "confirmButton"))
+            tryVerify(() => !appWindow.visible)
+            compare(stack.depth, 2, "the game stays on screen until the window is gone")
+            Navigation.window = null
+        }
+    }
+
+    Component {
+        id: closableWindow
+        Window {
+            width: 100
+            height: 100
+            visible: true
+            onClosing: close => close.accepted = Navigation.mayCloseWindow()
+        }
     }
 }

@@ -7,6 +7,13 @@ import QtQuick.Controls
 QtObject {
     property StackView stack: null
     property Item messageBar: null
+    // The application window, for closing it once the user agreed to lose the current screen.
+    property Window window: null
+
+    // Whether the leave being asked about closes the window (rather than popping the screen),
+    // and whether the user has already agreed to that.
+    property bool _leaveClosesWindow: false
+    property bool _windowCloseAgreed: false
 
     // Pushes `component` (a Component whose root is the screen) with its properties.
     function push(component, properties) {
@@ -19,6 +26,7 @@ QtObject {
     function back() {
         if (stack.depth <= 1)
             return
+        _leaveClosesWindow = false
         const page = stack.currentItem
         if (page && typeof page.confirmLeave === "function" && !page.confirmLeave())
             return
@@ -26,8 +34,30 @@ QtObject {
     }
 
     function leave() {
+        if (_leaveClosesWindow) {
+            _leaveClosesWindow = false
+            _windowCloseAgreed = true
+            if (window)
+                window.close()
+            return
+        }
         if (stack.depth > 1)
             stack.pop()
+    }
+
+    // Asked when the window is about to close: the current screen may ask first, as for back(),
+    // and then the window closes through leave().
+    function mayCloseWindow() {
+        if (_windowCloseAgreed || !stack)
+            return true
+        const page = stack.currentItem
+        if (page && typeof page.confirmLeave === "function") {
+            _leaveClosesWindow = true
+            if (!page.confirmLeave())
+                return false
+            _leaveClosesWindow = false
+        }
+        return true
     }
 
     function showMessage(text) {
