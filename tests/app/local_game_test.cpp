@@ -378,6 +378,26 @@ private slots:
         QCOMPARE(screen.currentPlayer(), 2);
         screen.close();
     }
+
+    // A simul's computer board: its tags reach the record, and the record as last saved is
+    // offered to the screen below after every move.
+    void simulBoardTagsTheRecordAndOffersItAfterEachMove() {
+        LocalGameController screen;
+        screen.startNew(QVariantMap{{"boardSize", 9}, {"opponent", "humanVsAi"}, {"aiLevel", 2}, {"aiColor", 2},
+                                    {"playerName", "Ayşe"}, {"simulSessionId", "s-1"}, {"simulBoardNo", 4}});
+        const GameRecordValue first = screen.currentRecord();
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.record().simulSessionId(), std::optional<std::string>("s-1"));
+        QCOMPARE(first.record().simulBoardNo(), std::optional(4));
+        screen.tapPoint(4, 4);
+        QVERIFY(screen.currentRecord().record().sgf().find("B[ee]") != std::string::npos);
+        screen.resign();
+        QVERIFY(screen.currentRecord().record().finished());
+        screen.close();
+
+        const NewGameSettings plain = LocalGameController::settingsFromArguments({{"simulBoardNo", 0}});
+        QVERIFY(!plain.simulSessionId && !plain.simulBoardNo);
+    }
 };
 
 QTEST_MAIN(LocalGameTest)

@@ -55,6 +55,10 @@ NewGameSettings LocalGameController::settingsFromArguments(const QVariantMap& ar
     const int format = arguments.value(QStringLiteral("format"), 0).toInt();
     settings.format = (format >= 0 && format <= 3) ? static_cast<GameFormat>(format) : GameFormat::standard;
     settings.playerName = arguments.value(QStringLiteral("playerName")).toString().toStdString();
+    const QString simulSessionId = arguments.value(QStringLiteral("simulSessionId")).toString();
+    const int simulBoardNo = arguments.value(QStringLiteral("simulBoardNo")).toInt();
+    if (!simulSessionId.isEmpty()) settings.simulSessionId = simulSessionId.toStdString();
+    if (simulBoardNo > 0) settings.simulBoardNo = simulBoardNo;
     return settings;
 }
 

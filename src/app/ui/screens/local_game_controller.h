@@ -58,6 +58,9 @@ class LocalGameController : public QObject {
     Q_PROPERTY(bool canMarkBookmark READ canMarkBookmark NOTIFY stateChanged)
     Q_PROPERTY(bool canReturnToBookmark READ canReturnToBookmark NOTIFY stateChanged)
     Q_PROPERTY(QString recordId READ recordId NOTIFY stateChanged)
+    // The record as last saved (the save may still be on its way to disk), for a screen below
+    // that lists this game: it takes the record from here rather than rereading the folder.
+    Q_PROPERTY(kestrin::GameRecordValue currentRecord READ currentRecord NOTIFY stateChanged)
 
 public:
     using ClockTimerFactory = std::function<std::unique_ptr<ClockTimer>()>;
@@ -77,7 +80,8 @@ public:
     void startNew(const NewGameSettings& settings);
     // The arguments of the new-game screen: boardSize, komi, handicap ([[x, y], …]),
     // opponent ("humanVsAi"/"humanVsHuman"), aiLevel, aiColor (StoneColor index),
-    // mainTimeSeconds, byoYomiSeconds, byoYomiPeriods, format (GameFormat index), playerName.
+    // mainTimeSeconds, byoYomiSeconds, byoYomiPeriods, format (GameFormat index), playerName,
+    // and for a simul board simulSessionId and simulBoardNo.
     Q_INVOKABLE void startNew(const QVariantMap& arguments);
     static NewGameSettings settingsFromArguments(const QVariantMap& arguments);
     // Continues a stored game with its settings (the player named "Sen") and full time.
@@ -113,6 +117,7 @@ public:
     bool canMarkBookmark() const { return _game && !_thinking; }
     bool canReturnToBookmark() const;
     QString recordId() const;
+    GameRecordValue currentRecord() const { return _record ? GameRecordValue(*_record) : GameRecordValue(); }
 
     const GoGame* game() const { return _game.get(); }
     const std::optional<GameRecord>& record() const { return _record; }
