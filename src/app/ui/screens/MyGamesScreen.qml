@@ -17,7 +17,10 @@ Page {
             screen.StackView.removed.connect(page.controller.reload)
         }
         onReviewRequested: game => Navigation.push(analysisScreen, { game: game })
+        onOnlineGameRequested: (gameId, isVarkande) => gameOpener.open(gameId, isVarkande)
     }
+    Component.onCompleted: controller.openOnline()
+    OnlineGameOpener { id: gameOpener }
     // The id of the record whose deletion waits for the user's answer.
     property string pendingDeletion
 
@@ -129,21 +132,9 @@ Page {
             ListView {
                 objectName: "recordList"
                 model: table.rows
-                header: Row {
-                    leftPadding: 16
-                    height: 44
-                    Repeater {
-                        model: ["Beyaz", "Siyah", "Boyut", "Tür", "Sonuç", "Tarih", ""]
-                        Label {
-                            required property string modelData
-                            required property int index
-                            width: table.widths[index]
-                            height: 44
-                            verticalAlignment: Text.AlignVCenter
-                            text: modelData
-                            font.weight: Font.Medium
-                        }
-                    }
+                header: TableHeader {
+                    titles: ["Beyaz", "Siyah", "Boyut", "Tür", "Sonuç", "Tarih", ""]
+                    widths: table.widths
                 }
                 delegate: Rectangle {
                     id: row
@@ -185,10 +176,138 @@ Page {
         }
     }
 
+    component TableHeader: Row {
+        id: tableHeader
+        property var titles: []
+        property var widths: []
+        leftPadding: 16
+        height: 44
+        Repeater {
+            model: tableHeader.titles
+            Label {
+                required property string modelData
+                required property int index
+                width: tableHeader.widths[index]
+                height: 44
+                verticalAlignment: Text.AlignVCenter
+                text: modelData
+                font.weight: Font.Medium
+            }
+        }
+    }
+
     component Cell: Label {
         height: 48
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        // Names and results come from files and other players: never read them as markup.
+        textFormat: Text.PlainText
+    }
+
+    // The online tab: the user's games as the backend delivers them.
+    component OnlineTable: ColumnLayout {
+        id: onlineTable
+        readonly property var widths: [150, 150, 70, 200, 140, 230]
+        readonly property int tableWidth: widths.reduce((a, b) => a + b, 0) + 32
+        spacing: 0
+
+        CenteredText {
+            objectName: "onlineEmptyText"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.controller.onlineEmptyText !== ""
+            text: page.controller.onlineEmptyText
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.controller.onlineEmptyText === ""
+            contentWidth: onlineTable.tableWidth
+            clip: true
+
+            ListView {
+                objectName: "onlineList"
+                model: page.controller.onlineRows
+                header: TableHeader {
+                    titles: ["Beyaz", "Siyah", "Boyut", "Durum / Sonuç", "Tarih", ""]
+                    widths: onlineTable.widths
+                }
+                delegate: Rectangle {
+                    id: onlineRow
+                    required property var modelData
+                    required property int index
+                    objectName: "onlineRow_" + index
+                    width: onlineTable.tableWidth
+                    height: 52
+                    color: index % 2 === 0 ? AppTheme.colors.surfaceContainerLow : "transparent"
+
+                    Row {
+                        leftPadding: 16
+                        height: parent.height
+                        Cell { width: onlineTable.widths[0]; height: parent.height; text: onlineRow.modelData.whiteName }
+                        Cell { width: onlineTable.widths[1]; height: parent.height; text: onlineRow.modelData.blackName }
+                        Cell { width: onlineTable.widths[2]; height: parent.height; text: onlineRow.modelData.size }
+                        Row {
+                            width: onlineTable.widths[3]
+                            height: parent.height
+                            spacing: 4
+                            IconImage {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: onlineRow.modelData.simul
+                                width: 18
+                                height: 18
+                                source: "qrc:/qt/qml/Morvelo/icons/group.svg"
+                                color: AppTheme.colors.onSurfaceVariant
+                            }
+                            Cell {
+                                objectName: "onlineStatus_" + onlineRow.index
+                                height: parent.height
+                                width: Math.min(180, onlineTable.widths[3] - 8 - (onlineRow.modelData.simul ? 22 : 0))
+                                text: onlineRow.modelData.status
+                            }
+                        }
+                        Cell { width: onlineTable.widths[4]; height: parent.height; text: onlineRow.modelData.date }
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            AppButton {
+                                objectName: "cancelInvite_" + onlineRow.index
+                                visible: onlineRow.modelData.actions === "cancel"
+                                enabled: !onlineRow.modelData.busy
+                                kind: AppButton.Text
+                                destructive: true
+                                text: "Daveti iptal et"
+                                onClicked: page.controller.cancelInvitation(onlineRow.modelData.id)
+                            }
+                            AppButton {
+                                objectName: "decline_" + onlineRow.index
+                                visible: onlineRow.modelData.actions === "answer"
+                                enabled: !onlineRow.modelData.busy
+                                kind: AppButton.Text
+                                text: "Reddet"
+                                onClicked: page.controller.answerInvitation(onlineRow.modelData.id, false)
+                            }
+                            FilledButton {
+                                objectName: "accept_" + onlineRow.index
+                                visible: onlineRow.modelData.actions === "answer"
+                                enabled: !onlineRow.modelData.busy
+                                text: "Kabul Et"
+                                onClicked: page.controller.answerInvitation(onlineRow.modelData.id, true)
+                            }
+                            ToolButton {
+                                objectName: "openOnline_" + onlineRow.index
+                                visible: onlineRow.modelData.actions === "open"
+                                icon.source: "qrc:/qt/qml/Morvelo/icons/" + (onlineRow.modelData.openTip === "İncele" ? "arrow_forward" : "play") + ".svg"
+                                ToolTip.visible: hovered
+                                ToolTip.text: onlineRow.modelData.openTip
+                                onClicked: page.controller.openOnlineGame(onlineRow.modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 
     component NameLink: Cell {
@@ -280,9 +399,8 @@ Page {
             rows: page.controller.historyRows
             emptyText: page.controller.historyEmptyText
         }
-        CenteredText {
+        OnlineTable {
             objectName: "onlineTab"
-            text: "Henüz çevrimiçi bir oyunun yok.\nSohbet Odası'ndan ya da UBŞ'den birini davet ederek başla."
         }
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app_environment.h"
+#include "backend/online_game_service.h"
+#include "backend/supabase/supabase_client.h"
 #include "core/sgf_game_loader.h"
 #include "core/sgf_parser.h"
 #include "ui/screens/game_texts.h"
@@ -10,6 +12,13 @@
 namespace kestrin {
 
 MyGamesController::MyGamesController(QObject* parent) : QObject(parent) {}
+
+MyGamesController::MyGamesController(supabase::SupabaseClient& client, QObject* parent)
+    : QObject(parent), _client(&client) {}
+
+MyGamesController::~MyGamesController() {
+    closeOnline();
+}
 
 void MyGamesController::setDocumentsFolder(const QString& folder) {
     if (folder == _documentsFolder) return;
