@@ -234,6 +234,27 @@ const ScreenSample kScreens[] = {
      "  Component.onCompleted: header.children[1].currentIndex = 1 }",
      nullptr, nullptr, 0, 0, 300},
     {"my-games-online", "MyGamesScreen { Component.onCompleted: header.children[1].currentIndex = 2 }"},
+    {.name = "my-games-online-rows",
+     .qml = "MyGamesScreen { id: p\n"
+            "  function row(id, changes) { return Object.assign({ id: id, board_size: 19, komi: 6.5,\n"
+            "    black_user_id: 'u-ayse', white_user_id: 'u-mert', black_username: 'Ayşe', white_username: 'Mert',\n"
+            "    inviter_id: 'u-ayse', status: 'active', sgf: '(;GM[1]SZ[19])', current_turn: 'black',\n"
+            "    updated_at: '2026-12-15T14:00:00' }, changes) }\n"
+            "  Component.onCompleted: { header.children[1].currentIndex = 2\n"
+            "    controller.previewOnline(JSON.stringify([\n"
+            "      row('a', { status: 'invited', inviter_id: 'u-mert', is_ranked: true, updated_at: '2026-12-15T14:20:00' }),\n"
+            "      row('b', { status: 'invited', white_user_id: 'u-cem', white_username: 'Cem', board_size: 9,\n"
+            "                 sgf: '(;GM[1]SZ[9])', updated_at: '2026-12-15T14:10:00' }),\n"
+            "      row('c', { black_user_id: 'u-zeynep', black_username: 'Zeynep', white_user_id: 'u-ayse',\n"
+            "                 white_username: 'Ayşe', inviter_id: 'u-zeynep', simul_session_id: 's1', simul_board_no: 3,\n"
+            "                 updated_at: '2026-12-15T13:40:00' }),\n"
+            "      row('d', { status: 'invited', inviter_id: 'u-mert', is_varkande: true, board_size: 13,\n"
+            "                 sgf: '(;GM[1]SZ[13])', updated_at: '2026-12-15T12:05:00' }),\n"
+            "      row('e', { status: 'finished', result_text: 'Beyaz +Terk', is_ranked: true, updated_at: '2026-12-14T21:33:00' }),\n"
+            "      row('f', { status: 'finished', result_text: 'Siyah +12.5 puan', is_rengo: true, black2_user_id: 'u-cem',\n"
+            "                 black2_username: 'Cem', white2_user_id: 'u-deniz', white2_username: 'Deniz',\n"
+            "                 updated_at: '2026-12-13T18:02:00' })]), 'u-ayse') } }",
+     .windowSize = QSize(1100, 560)},
     {"my-games-delete-dialog",
      "import MorveloScreenshots\n"
      "MyGamesScreen { id: p\n"

@@ -11,6 +11,7 @@
 #include "sgf_file_access.h"
 #include "storage/game_repository.h"
 #include "ui/screens/my_games_controller.h"
+#include "varkande/varkande_engine.h"
 
 using namespace kestrin;
 
@@ -32,6 +33,22 @@ QStringList column(const QVariantList& rows, const char* key) {
     return values;
 }
 
+// A row of "online_games" between Ayşe (black, the inviter) and Mert, with `changes` applied.
+QString onlineRow(const nlohmann::json& changes = nlohmann::json::object()) {
+    nlohmann::json row = {
+        {"id", "g1"}, {"board_size", 9}, {"komi", 6.5}, {"black_user_id", "u-ayse"}, {"white_user_id", "u-mert"},
+        {"black_username", "Ayşe"}, {"white_username", "Mert"}, {"inviter_id", "u-ayse"}, {"status", "active"},
+        {"sgf", "(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc])"}, {"current_turn", "black"},
+        {"updated_at", "2026-03-05T09:07:00"},
+    };
+    row.update(changes);
+    return QString::fromStdString(nlohmann::json::array({row}).dump());
+}
+
+nlohmann::json variantState() {
+    return nlohmann::json::parse(VarkandeEngine(GoGame(9, 6.5)).toJson().dump());
+}
+
 }  // namespace
 
 class MyGamesTest : public QObject {
@@ -47,6 +64,12 @@ private:
     }
 
 private slots:
+    void onlineRowsShowStatusAndActions_data();
+    void onlineRowsShowStatusAndActions();
+    void openingOnlineRows_data();
+    void openingOnlineRows();
+    void onlineTabWithoutABackend();
+
     void init() {
         _documents = std::make_unique<QTemporaryDir>();
         _repository = std::make_unique<GameRepository>(filesystemPath(_documents->path()) / "games");
@@ -224,6 +247,103 @@ private slots:
         QVERIFY(!screen.importing());
     }
 };
+
+void MyGamesTest::onlineRowsShowStatusAndActions_data() {
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("status");  // empty: the row is not listed
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("openTip");
+    QTest::newRow("invited by me") << R"({"status": "invited"})" << "Davetin bekleniyor…" << "cancel" << "Devam et";
+    QTest::newRow("invited by Mert") << R"({"status": "invited", "inviter_id": "u-mert"})" << "Seni davet etti"
+                                     << "answer" << "Devam et";
+    QTest::newRow("running") << "{}" << "Devam ediyor" << "open" << "Devam et";
+    QTest::newRow("finished") << R"({"status": "finished", "result_text": "Beyaz +Terk"})" << "Beyaz +Terk"
+                              << "open" << "İncele";
+    QTest::newRow("finished without a result") << R"({"status": "finished"})" << "—" << "open" << "İncele";
+    QTest::newRow("declined") << R"({"status": "declined"})" << "" << "" << "";
+    QTest::newRow("cancelled") << R"({"status": "cancelled"})" << "" << "" << "";
+    QTest::newRow("ranked rengo") << R"({"is_ranked": true, "is_rengo": true})" << "Devam ediyor · Dereceli · Rengo"
+                                  << "open" << "Devam et";
+    QTest::newRow("variant invitation") << R"({"status": "invited", "inviter_id": "u-mert", "is_varkande": true})"
+                                        << "Seni davet etti · Varkande" << "answer" << "Devam et";
+}
+
+void MyGamesTest::onlineRowsShowStatusAndActions() {
+    QFETCH(QString, changes);
+    QFETCH(QString, status);
+    QFETCH(QString, actions);
+    QFETCH(QString, openTip);
+    MyGamesController screen;
+    QVERIFY(screen.previewOnline(onlineRow(nlohmann::json::parse(changes.toStdString())), "u-ayse"));
+    if (status.isEmpty()) {
+        QVERIFY(screen.onlineRows().isEmpty());
+        QCOMPARE(screen.onlineEmptyText(),
+                 QStringLiteral("Henüz çevrimiçi bir oyunun yok.\nSohbet Odası'ndan ya da UBŞ'den birini davet ederek başla."));
+        return;
+    }
+    QCOMPARE(screen.onlineRows().size(), 1);
+    const QVariantMap row = screen.onlineRows().first().toMap();
+    QCOMPARE(row.value("status").toString(), status);
+    QCOMPARE(row.value("actions").toString(), actions);
+    QCOMPARE(row.value("openTip").toString(), openTip);
+    QCOMPARE(row.value("whiteName").toString(), QStringLiteral("Mert"));
+    QCOMPARE(row.value("blackName").toString(), QStringLiteral("Ayşe"));
+    QCOMPARE(row.value("size").toString(), QStringLiteral("9×9"));
+    QCOMPARE(row.value("date").toString(), QStringLiteral("05.03.2026 09:07"));
+    QVERIFY(!row.value("simul").toBool());
+    QVERIFY(screen.onlineEmptyText().isEmpty());
+}
+
+void MyGamesTest::openingOnlineRows_data() {
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("opens");  // "game", "variant", "review" or "nothing"
+    QTest::newRow("running") << "{}" << "game";
+    QTest::newRow("finished") << R"({"status": "finished", "result_text": "Siyah +3.5 puan"})" << "review";
+    QTest::newRow("variant with its state")
+        << QString::fromStdString(nlohmann::json{{"is_varkande", true}, {"varkande_state", variantState()}}.dump())
+        << "variant";
+    QTest::newRow("finished variant with its state")
+        << QString::fromStdString(
+               nlohmann::json{{"is_varkande", true}, {"status", "finished"}, {"varkande_state", variantState()}}.dump())
+        << "variant";
+    QTest::newRow("variant without a state") << R"({"is_varkande": true})" << "game";
+    QTest::newRow("invitation") << R"({"status": "invited"})" << "nothing";
+}
+
+void MyGamesTest::openingOnlineRows() {
+    QFETCH(QString, changes);
+    QFETCH(QString, opens);
+    MyGamesController screen;
+    QSignalSpy games(&screen, &MyGamesController::onlineGameRequested);
+    QSignalSpy reviews(&screen, &MyGamesController::reviewRequested);
+    QVERIFY(screen.previewOnline(onlineRow(nlohmann::json::parse(changes.toStdString())), "u-ayse"));
+    screen.openOnlineGame("g1");
+    QCOMPARE(games.count(), opens == "game" || opens == "variant" ? 1 : 0);
+    if (!games.isEmpty()) {
+        QCOMPARE(games.first().value(0).toString(), QStringLiteral("g1"));
+        QCOMPARE(games.first().value(1).toBool(), opens == "variant");
+    }
+    QCOMPARE(reviews.count(), opens == "review" ? 1 : 0);
+    if (!reviews.isEmpty()) QCOMPARE(reviews.first().value(0).value<GoGameValue>().game().moves().size(), size_t(2));
+}
+
+void MyGamesTest::onlineTabWithoutABackend() {
+    // No backend client exists in this process: nothing is followed, actions report why.
+    MyGamesController screen;
+    QSignalSpy messages(&screen, &MyGamesController::messageRequested);
+    screen.openOnline();
+    QVERIFY(!screen.isFollowingOnline());
+    QVERIFY(!screen.onlineEmptyText().isEmpty());
+    QVERIFY(screen.previewOnline(onlineRow({{"status", "invited"}, {"inviter_id", "u-mert"}}), "u-ayse"));
+    screen.answerInvitation("g1", true);
+    QCOMPARE(messages.count(), 1);
+    QVERIFY(messages.first().value(0).toString().startsWith(QStringLiteral("İşlem başarısız: ")));
+    // A list holding a row that cannot be read is refused whole, with a message.
+    QVERIFY(!screen.previewOnline(onlineRow({{"board_size", 40}}), "u-ayse"));
+    QCOMPARE(messages.count(), 2);
+    QVERIFY(messages.last().value(0).toString().startsWith(QStringLiteral("Oyunlar gösterilemedi: ")));
+    QCOMPARE(screen.onlineRows().size(), 1);
+}
 
 QTEST_MAIN(MyGamesTest)
 #include "my_games_test.moc"

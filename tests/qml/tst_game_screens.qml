@@ -274,7 +274,8 @@ Item {
             waitForRendering(page)
             mouseClick(findChild(page, "tab_online"))
             tryVerify(() => findChild(page, "onlineTab").visible)
-            verify(findChild(page, "onlineTab").text.startsWith("Henüz çevrimiçi bir oyunun yok."))
+            verify(findChild(page, "onlineEmptyText").visible)
+            verify(findChild(page, "onlineEmptyText").text.startsWith("Henüz çevrimiçi bir oyunun yok."))
         }
     }
 }
