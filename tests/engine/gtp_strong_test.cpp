@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gtp_engine.h"
+#include "support/finished_games.h"
 
 namespace kestrin {
 namespace {
@@ -98,62 +99,11 @@ TEST(StrongGtpCommands, PlaysLegalMovesUnderASuddenDeathClock) {
     EXPECT_EQ(gtp.ask("list_stones b").size(), 8u);  // three stones: "A1 B2 C3"
 }
 
-// Finished 9×9 games of GNU Go against itself (level 1, komi 7.5), with the stones GNU Go
-// calls dead.
-struct FinishedGame {
-    const char* name;
-    std::vector<std::string> rows;
-    const char* dead;
-};
-
-const FinishedGame kWhiteStonesDeadInBlackArea = {
-    "WhiteStonesDeadInBlackArea",
-    {"..OOOOOX.",
-     "..O.OXXX.",
-     "..OOXXO..",
-     "..OX.....",
-     "..OXX.X..",
-     ".OOOX..X.",
-     "..OXXOO..",
-     ".OOXOX...",
-     ".OXX....."},
-    "E2 F3 G3 G7"};
-const FinishedGame kBlackStonesDeadInWhiteArea = {
-    "BlackStonesDeadInWhiteArea",
-    {"...OOX...",
-     "..OOX.X..",
-     "..OXX....",
-     "..OXXXXXX",
-     "...OOOOOX",
-     "..OX...OX",
-     "..OX.XOOX",
-     ".XOX..O.O",
-     "..X......"},
-    "B2 C1 D2 D3 D4 F3"};
-const FinishedGame kTwoDeadChains = {
-    "TwoDeadChains",
-    {".XOO.....",
-     ".XXO..O..",
-     "..XOO..O.",
-     "..XO.OX..",
-     ".X.XOOOOO",
-     "...XXXXXO",
-     "..XO..X.X",
-     "..X......",
-     "........."},
-    "D3 G6"};
-const FinishedGame kNothingDead = {
-    "NothingDead",
-    {"....XXO..",
-     "...XXOO..",
-     "..XXO.O..",
-     "..XOO.O..",
-     ".XOO..O..",
-     ".XXO.OO..",
-     ".XOOO....",
-     "XXO......",
-     "XOO......"},
-    ""};
+using testing::FinishedGame;
+using testing::kBlackStonesDeadInWhiteArea;
+using testing::kNothingDead;
+using testing::kTwoDeadChains;
+using testing::kWhiteStonesDeadInBlackArea;
 
 TEST(StrongGtpEndgame, CapturesTheDeadStonesBeforeAnsweringAPass) {
     // Counted as it stands (every stone alive) White wins by 27.5; with the four dead
