@@ -113,7 +113,18 @@ bool runJobs(int count, int threads, const std::stop_token& stop, Job job, Repor
     return !stop.stop_requested();
 }
 
+std::int64_t playoutsPerPosition(const DeepAnalysisOptions& options, int boardSize) {
+    return options.playoutsPerPosition > 0 ? options.playoutsPerPosition
+                                           : DeepAnalyzer::playoutsFor(boardSize);
+}
+
 }  // namespace
+
+OwnershipEstimate judgeFinalPosition(const GoGame& game, const DeepAnalysisOptions& options) {
+    StrongEngine judge({1, mixSeed(options.seed), false});
+    return judge.estimateOwnership(
+        game, kOwnershipBudgetFactor * playoutsPerPosition(options, game.boardSize()));
+}
 
 DeepAnalyzer::DeepAnalyzer(DeepAnalysisOptions options) : _options(options) {}
 
@@ -125,9 +136,7 @@ std::optional<DeepAnalysis> DeepAnalyzer::analyze(const GoGame& game, const Prog
                                                   std::stop_token stop) const {
     const std::vector<MoveRecord>& records = game.moves();
     const int moveCount = static_cast<int>(records.size());
-    const std::int64_t playouts = _options.playoutsPerPosition > 0
-                                      ? _options.playoutsPerPosition
-                                      : playoutsFor(game.boardSize());
+    const std::int64_t playouts = playoutsPerPosition(_options, game.boardSize());
 
     // Replaying is cheap and sequential; the searches then run in any order.
     DeepAnalysis analysis;
@@ -155,19 +164,18 @@ std::optional<DeepAnalysis> DeepAnalyzer::analyze(const GoGame& game, const Prog
         positions.push_back(positionOf(replay));
     }
 
-    // Job 0 judges the final position's ownership, the others value one position each.
+    // Job 0 judges the final position's ownership, the others value one position each, each
+    // with a seed of its own.
     std::vector<PositionValue> values(positions.size());
     const int total = stepsFor(moveCount);
     int done = 0;
     const bool finished = runJobs(
         total, _options.threads, stop,
         [&](int job) {
-            const std::uint64_t seed = mixSeed(_options.seed + static_cast<std::uint64_t>(job));
             if (job == 0) {
-                StrongEngine judge({1, seed, false});
-                analysis.finalOwnership =
-                    judge.estimateOwnership(replay, kOwnershipBudgetFactor * playouts);
+                analysis.finalOwnership = judgeFinalPosition(replay, _options);
             } else {
+                const std::uint64_t seed = mixSeed(_options.seed + static_cast<std::uint64_t>(job));
                 values[job - 1] = searchPosition(positions[job - 1], game.komi(), playouts, seed);
             }
         },

@@ -82,4 +82,8 @@ private:
     DeepAnalysisOptions _options;
 };
 
+// Who owns what in the game's current position and which stones are dead there, judged as the
+// deep analysis judges a game's final position (same budget and seed, so the two agree).
+OwnershipEstimate judgeFinalPosition(const GoGame& game, const DeepAnalysisOptions& options = {});
+
 }  // namespace kestrin::engine

@@ -136,6 +136,29 @@ TEST(DeepAnalysis, ProgressRisesToTheLastStepAndAStopLeavesNothing) {
     EXPECT_EQ(empty->finalOwnership.ownership.size(), 81u);
 }
 
+class FinalJudgement : public ::testing::TestWithParam<testing::FinishedGame> {};
+
+TEST_P(FinalJudgement, FindsTheStonesGnuGoCallsDead) {
+    const testing::FinishedGame& finished = GetParam();
+    const GoGame game = testing::gameEndedByTwoPasses(finished.rows, 7.5);
+    EXPECT_EQ(labelsOf(judgeFinalPosition(game).deadStones, 9), finished.dead);
+}
+
+INSTANTIATE_TEST_SUITE_P(FinishedGames, FinalJudgement,
+                         ::testing::Values(testing::kWhiteStonesDeadInBlackArea,
+                                           testing::kBlackStonesDeadInWhiteArea,
+                                           testing::kTwoDeadChains, testing::kNothingDead),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FinalJudgementOfTheDeepAnalysis, IsTheSameAsTheGameOverJudgement) {
+    const GoGame game = testing::gameEndedByTwoPasses(testing::kTwoDeadChains.rows, 7.5);
+    const DeepAnalysisOptions options{2000, 2, 5};
+    const OwnershipEstimate estimate = judgeFinalPosition(game, options);
+    const DeepAnalysis analysis = analyzeOrFail(game, options);
+    EXPECT_EQ(analysis.finalOwnership.deadStones, estimate.deadStones);
+    EXPECT_EQ(analysis.finalOwnership.ownership, estimate.ownership);
+}
+
 // Everything a run produces, for comparing two runs.
 std::vector<double> figuresOf(const DeepAnalysis& analysis) {
     std::vector<double> figures{analysis.start.blackWinRate, analysis.start.blackScore};
