@@ -52,6 +52,30 @@ public:
         screen->reload();
     }
 
+    // A finished 9×9 position between two people with four dead white stones in Black's
+    // area, White having passed: Black's pass ends the game.
+    Q_INVOKABLE kestrin::GameRecordValue deadStonesSample() const {
+        static const char* const kRows[] = {"..OOOOOX.", "..O.OXXX.", "..OOXXO..",
+                                            "..OX.....", "..OXX.X..", ".OOOX..X.",
+                                            "..OXXOO..", ".OOXOX...", ".OXX....."};
+        SetupPosition setup;
+        setup.firstPlayer = StoneColor::white;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                if (kRows[y][x] == 'X') setup.black.push_back({x, y});
+                if (kRows[y][x] == 'O') setup.white.push_back({x, y});
+            }
+        }
+        GoGame game(9, 7.5, setup);
+        game.pass();
+        NewGameSettings settings;
+        settings.boardSize = 9;
+        settings.komi = 7.5;
+        settings.opponent = OpponentType::humanVsHuman;
+        settings.playerName = "Ayşe";
+        return GameRecordValue(GameRecord::startNew(settings).copyWith(false, std::nullopt, SgfWriter::write(game)));
+    }
+
 private:
     static std::vector<Point> _moves(int size) {
         if (size == 13) {

@@ -273,6 +273,12 @@ const ScreenSample kScreens[] = {
      "  setup: ({ boardSize: 9, komi: 6.5, handicap: [], opponent: \"humanVsHuman\", aiLevel: 5, aiColor: 2,\n"
      "           mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0, format: 0, playerName: \"Ayşe\" })\n"
      "  Timer { running: true; interval: 1; onTriggered: { Screenshots.playSample(p.controller, 9); p.controller.pass(); p.controller.pass() } } }"},
+    {"local-game-over-dead-stones",
+     "import MorveloScreenshots\n"
+     "LocalGameScreen { id: p; record: Screenshots.deadStonesSample()\n"
+     "  Timer { running: true; interval: 1; onTriggered: p.controller.pass() }\n"
+     "  readonly property bool settled: controller.moveCount === 2 && !controller.deadStones.busy }",
+     nullptr, nullptr, 0, 0, 30000},
     {"local-game-teaching",
      "import MorveloScreenshots\n"
      "LocalGameScreen { id: p\n"

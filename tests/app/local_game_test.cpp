@@ -2,13 +2,16 @@
 // temporary documents folder and the clock fired by hand.
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "app_environment.h"
 #include "core/game_clock.h"
+#include "core/sgf_writer.h"
 #include "storage/game_repository.h"
 #include "ui/screens/local_game_controller.h"
 #include "ui/screens/new_game_controller.h"
+#include "support/finished_games.h"
 
 using namespace kestrin;
 
@@ -318,6 +321,77 @@ private slots:
         resumed.tapPoint(6, 2);
         QTRY_VERIFY_WITH_TIMEOUT(repository.loadAll().front().sgf().find(";W[gc]") != std::string::npos, kSaveTimeout);
         QCOMPARE(repository.loadAll().size(), size_t(1));
+    }
+
+    // A stored two-player game on a finished position, White having passed: Black's pass ends it.
+    void openBeforeTheLastPass(LocalGameController& screen, const std::vector<std::string>& rows) {
+        GoGame game(9, 7.5, kestrin::testing::setupFromDiagram(rows, StoneColor::white));
+        game.pass();
+        NewGameSettings twoPlayers = settings(9, OpponentType::humanVsHuman);
+        twoPlayers.komi = 7.5;
+        const GameRecord record = GameRecord::startNew(twoPlayers).copyWith(false, std::nullopt, SgfWriter::write(game));
+        QVERIFY(screen.resume(GameRecordValue(record)));
+        QCOMPARE(screen.currentPlayer(), 1);
+    }
+
+    void gameOverShowsTheDeadStonesWithoutChangingTheResult_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("findings");
+        QTest::addColumn<int>("marks");
+        QTest::newRow("dead white stones in Black's area")
+            << 0 << "Beyaz 27.5 puan farkla kazandı"
+            << "Yapay zekâya göre ölü taşlar: G7, F3, G3, E2\n"
+               "Bunlar alınsaydı Siyah 5.5 puan farkla kazanırdı.\n"
+               "Sonuç, tahtadaki bütün taşlar canlı sayılarak verildi."
+            << 4;
+        QTest::newRow("nothing dead") << 1 << "Beyaz 32.5 puan farkla kazandı"
+                                      << "Yapay zekâya göre tahtada ölü taş yok." << 0;
+    }
+
+    void gameOverShowsTheDeadStonesWithoutChangingTheResult() {
+        QFETCH(int, position);
+        QFETCH(QString, status);
+        QFETCH(QString, findings);
+        QFETCH(int, marks);
+        const std::vector<std::string>& rows = position == 0 ? kestrin::testing::kWhiteStonesDeadInBlackArea.rows
+                                                             : kestrin::testing::kNothingDead.rows;
+        LocalGameController screen;
+        openBeforeTheLastPass(screen, rows);
+        QSignalSpy gameOver(&screen, &LocalGameController::gameOverRequested);
+        DeadStoneReview* review = screen.deadStones();
+        QVERIFY(review->text().isEmpty());
+        screen.pass();
+        QVERIFY(review->busy());
+        QCOMPARE(review->text(), QStringLiteral("Ölü taşlar değerlendiriliyor…"));
+        QTRY_VERIFY_WITH_TIMEOUT(!review->busy(), kTimeout);
+        QCOMPARE(review->text(), findings);
+        QCOMPARE(review->markers().size(), marks);
+        for (const QVariant& colour : review->markers()) QCOMPARE(colour.toString(), DeadStoneReview::kMarkerColor);
+        // The result is the count's, every stone alive.
+        QCOMPARE(screen.statusText(), status);
+        QTRY_COMPARE(gameOver.count(), 1);
+        QCOMPARE(gameOver.first().at(0).toString(), status);
+    }
+
+    void deadStoneReviewIsDroppedWhenTheEndIsTakenBack() {
+        LocalGameController screen;
+        openBeforeTheLastPass(screen, kestrin::testing::kTwoDeadChains.rows);
+        screen.pass();
+        QVERIFY(screen.deadStones()->busy());
+        screen.undo();  // the answer still on its way is dropped
+        QVERIFY(!screen.deadStones()->busy());
+        QVERIFY(screen.deadStones()->text().isEmpty());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);  // the finished work's answer is delivered, and dropped
+        QVERIFY(screen.deadStones()->text().isEmpty());
+        QVERIFY(screen.deadStones()->markers().isEmpty());
+
+        // A resignation is not reviewed.
+        screen.resign();
+        QVERIFY(!screen.running());
+        QVERIFY(!screen.deadStones()->busy());
+        QVERIFY(screen.deadStones()->text().isEmpty());
     }
 
     void resumeRefusesAnUnreadableRecord() {

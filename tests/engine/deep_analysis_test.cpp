@@ -43,14 +43,7 @@ const std::vector<std::string> kCaptureDecides = {
 };
 
 GoGame gameFrom(const std::vector<std::string>& rows, double komi, const std::vector<Point>& moves) {
-    SetupPosition setup;
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-        for (int x = 0; x < static_cast<int>(rows.size()); ++x) {
-            if (rows[y][x] == 'X') setup.black.push_back({x, y});
-            if (rows[y][x] == 'O') setup.white.push_back({x, y});
-        }
-    }
-    GoGame game(static_cast<int>(rows.size()), komi, setup);
+    GoGame game(static_cast<int>(rows.size()), komi, testing::setupFromDiagram(rows));
     for (Point p : moves) game.playMove(p.x, p.y);
     return game;
 }

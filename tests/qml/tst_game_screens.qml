@@ -82,6 +82,10 @@ Item {
             mouseClick(findChild(page, "passButton"))
             mouseClick(findChild(page, "passButton"))
             tryVerify(() => findChild(page, "gameOverDialog").opened)
+            // The engine's look at the dead stones follows the result in the dialog.
+            const deadStones = findChild(page, "deadStoneText")
+            tryCompare(deadStones, "text", "Yapay zekâya göre tahtada ölü taş yok.", 60000)
+            verify(deadStones.visible)
             verify(!findChild(page, "passButton").enabled)
             verify(!findChild(page, "resignButton").enabled)
         }

@@ -67,10 +67,9 @@ inline const FinishedGame kNothingDead = {
      "XOO......"},
     ""};
 
-// The game that starts from `rows` ("X" black, "O" white), `firstPlayer` to move, and
-// ends there by two passes.
-inline GoGame gameEndedByTwoPasses(const std::vector<std::string>& rows, double komi,
-                                   StoneColor firstPlayer = StoneColor::black) {
+// The stones of `rows` ("X" black, "O" white) as a game's setup, `firstPlayer` to move.
+inline SetupPosition setupFromDiagram(const std::vector<std::string>& rows,
+                                      StoneColor firstPlayer = StoneColor::black) {
     SetupPosition setup;
     setup.firstPlayer = firstPlayer;
     const int n = static_cast<int>(rows.size());
@@ -80,7 +79,13 @@ inline GoGame gameEndedByTwoPasses(const std::vector<std::string>& rows, double 
             if (rows[y][x] == 'O') setup.white.push_back({x, y});
         }
     }
-    GoGame game(n, komi, setup);
+    return setup;
+}
+
+// The game that starts from `rows`, `firstPlayer` to move, and ends there by two passes.
+inline GoGame gameEndedByTwoPasses(const std::vector<std::string>& rows, double komi,
+                                   StoneColor firstPlayer = StoneColor::black) {
+    GoGame game(static_cast<int>(rows.size()), komi, setupFromDiagram(rows, firstPlayer));
     game.pass();
     game.pass();
     return game;

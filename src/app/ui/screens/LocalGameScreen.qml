@@ -149,6 +149,7 @@ Page {
             lastMoveIndex: page.controller.lastMoveIndex
             koPoint: page.controller.koPoint
             territory: page.controller.territory
+            markers: page.controller.deadStones.markers
             interactive: page.controller.running
             showCoordinates: true
             previewColor: page.controller.previewColor
@@ -314,8 +315,18 @@ Page {
         objectName: "gameOverDialog"
         title: "Oyun Bitti"
 
-        DialogText {
-            id: gameOverText
+        Column {
+            width: parent.width
+            spacing: 12
+            DialogText {
+                id: gameOverText
+            }
+            DialogText {
+                objectName: "deadStoneText"
+                visible: text !== ""
+                text: page.controller.deadStones.text
+                color: AppTheme.colors.onSurfaceVariant
+            }
         }
 
         footer: DialogButtonBox {

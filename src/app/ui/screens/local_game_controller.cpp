@@ -15,7 +15,9 @@
 namespace kestrin {
 
 LocalGameController::LocalGameController(QObject* parent)
-    : QObject(parent), _clockTimerFactory([] { return std::make_unique<QtClockTimer>(); }) {}
+    : QObject(parent),
+      _clockTimerFactory([] { return std::make_unique<QtClockTimer>(); }),
+      _deadStones(new DeadStoneReview(this)) {}
 
 LocalGameController::~LocalGameController() {
     close();
@@ -234,6 +236,7 @@ void LocalGameController::returnToBookmark() {
 
 void LocalGameController::_replaceGame(GoGame game) {
     *_game = std::move(game);
+    _deadStones->clear();
     _restartClock();
     _persist();
     _refresh();
@@ -257,6 +260,7 @@ void LocalGameController::_afterMove(StoneColor mover, bool startClock) {
     _persist();
     if (_game->isOver()) {
         if (_clock) _clock->stopTurn();
+        _deadStones->review(*_game);
         if (!_gameOverShown) {
             _gameOverShown = true;
             QTimer::singleShot(0, this, [this] {
@@ -367,6 +371,7 @@ void LocalGameController::close() {
     if (_closed) return;
     _closed = true;
     _computerMoves.invalidate();
+    _deadStones->clear();
     if (_clock) _clock->dispose();
 }
 

@@ -15,6 +15,7 @@
 #include "core/go_game.h"
 #include "storage/game_record.h"
 #include "storage/game_repository.h"
+#include "ui/screens/dead_stone_review.h"
 #include "ui/screens/game_values.h"
 #include "ui/widgets/board_position.h"
 
@@ -61,6 +62,8 @@ class LocalGameController : public QObject {
     // The record as last saved (the save may still be on its way to disk), for a screen below
     // that lists this game: it takes the record from here rather than rereading the folder.
     Q_PROPERTY(kestrin::GameRecordValue currentRecord READ currentRecord NOTIFY stateChanged)
+    // The engine's dead stones once the game has ended by two passes (the result stays the count's).
+    Q_PROPERTY(kestrin::DeadStoneReview* deadStones READ deadStones CONSTANT)
 
 public:
     using ClockTimerFactory = std::function<std::unique_ptr<ClockTimer>()>;
@@ -118,6 +121,7 @@ public:
     bool canReturnToBookmark() const;
     QString recordId() const;
     GameRecordValue currentRecord() const { return _record ? GameRecordValue(*_record) : GameRecordValue(); }
+    DeadStoneReview* deadStones() const { return _deadStones; }
 
     const GoGame* game() const { return _game.get(); }
     const std::optional<GameRecord>& record() const { return _record; }
@@ -177,6 +181,7 @@ private:
     bool _gameOverShown = false;
     bool _closed = false;
     std::optional<int> _bookmark;
+    DeadStoneReview* _deadStones;
 };
 
 }  // namespace kestrin
