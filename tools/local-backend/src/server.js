@@ -29,7 +29,9 @@ export class LocalBackend {
     this.catalog = new Catalog(this.database.admin, this.config.schema);
     this.rest = new RestService(this.config, this.database, this.catalog);
     this.auth = new AuthService(this.config, this.database);
-    this.realtime = new RealtimeService(this.config, this.database, this.catalog);
+    // What the server has answered since the last reset: for measuring what a client pattern costs.
+    this.stats = { rest_requests: 0, realtime_access_checks: 0, realtime_change_events: 0 };
+    this.realtime = new RealtimeService(this.config, this.database, this.catalog, this.stats);
     this.changes = new ChangeListener(this.config, this.database.admin, (change) => this.realtime.dispatch(change));
     const handler = (req, res) => {
       this.route(req, res).catch((error) => this.fail(req, res, error));
@@ -78,6 +80,7 @@ export class LocalBackend {
     const url = new URL(req.url, 'http://localhost');
     const path = url.pathname;
     if (path.startsWith('/rest/v1/')) {
+      this.stats.rest_requests += 1;
       requireApiKey(this.config, req, url);
       let claims;
       try {
@@ -130,6 +133,13 @@ export class LocalBackend {
         return;
       case 'POST realtime/silence':
         this.realtime.silenceAll();
+        send(res, 204, null);
+        return;
+      case 'GET stats':
+        sendJson(res, 200, this.stats);
+        return;
+      case 'POST stats/reset':
+        for (const key of Object.keys(this.stats)) this.stats[key] = 0;
         send(res, 204, null);
         return;
       case 'POST schema/reload':

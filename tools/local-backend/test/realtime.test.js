@@ -40,6 +40,29 @@ function recorder() {
   };
 }
 
+// Runs before any other test of this file leaves channels behind, so the counts are exact.
+describe('counters', () => {
+  test('stats count answered REST requests, access checks and delivered changes', async () => {
+    const alice = await signedInClient(env);
+    const bob = await signedInClient(env);
+    const aliceSees = recorder();
+    await subscribed(alice.client.channel('counted_for_alice')
+      .on('postgres_changes', { event: '*', schema: 'public', table: 'notes' }, (p) => aliceSees.push(p)));
+    await subscribed(bob.client.channel('counted_for_bob')
+      .on('postgres_changes', { event: '*', schema: 'public', table: 'notes' }, () => {}));
+    assert.equal((await env.control('POST', 'stats/reset')).status, 204);
+    assert.deepEqual((await env.control('GET', 'stats')).body,
+      { rest_requests: 0, realtime_access_checks: 0, realtime_change_events: 0 });
+
+    // One insert of a private note: one request, one check per subscriber, one delivery (bob may not see it).
+    await alice.client.from('notes').insert({ title: 'counted' });
+    await aliceSees.next(1);
+    await sleep(200);
+    assert.deepEqual((await env.control('GET', 'stats')).body,
+      { rest_requests: 1, realtime_access_checks: 2, realtime_change_events: 1 });
+  });
+});
+
 for (const vsn of ['1.0.0', '2.0.0']) {
   describe(`postgres_changes over vsn ${vsn}`, () => {
     test('insert, update and delete reach an unfiltered listener', async () => {

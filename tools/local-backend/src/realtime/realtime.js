@@ -130,10 +130,11 @@ class Connection {
 }
 
 export class RealtimeService {
-  constructor(config, database, catalog) {
+  constructor(config, database, catalog, stats = { realtime_access_checks: 0, realtime_change_events: 0 }) {
     this.config = config;
     this.database = database;
     this.catalog = catalog;
+    this.stats = stats;
     this.server = new WebSocketServer({ noServer: true });
     this.connections = new Set();
     this.topics = new Map();
@@ -400,8 +401,9 @@ export class RealtimeService {
     };
     for (const { channel, ids, identity } of deliveries) {
       const verdict = await access.get(identity);
-      if (verdict === 'visible') channel.push('postgres_changes', { ids, data }, { fanOut: true });
-      else if (verdict === 'unauthorized') channel.push('postgres_changes', { ids, data: unauthorized }, { fanOut: true });
+      if (verdict === 'hidden') continue;
+      this.stats.realtime_change_events += 1;
+      channel.push('postgres_changes', { ids, data: verdict === 'visible' ? data : unauthorized }, { fanOut: true });
     }
   }
 
@@ -431,6 +433,7 @@ export class RealtimeService {
   // security decides between 'visible' and 'hidden', and deletes are
   // 'visible'.
   async access(relation, change, claims) {
+    this.stats.realtime_access_checks += 1;
     try {
       return await this.database.withRequest({ role: claims.role, claims, method: 'GET', path: '/realtime', readOnly: true }, async (client) => {
         const { rows: [privilege] } = await client.query(
