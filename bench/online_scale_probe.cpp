@@ -6,7 +6,7 @@
 // requests the server answered, the row-visibility checks it made to deliver changes, the
 // postgres_changes events it sent, and the median and 90th percentile time from the mover's
 // write to the other player's callback. Run by bench/online_scale (which starts the emulator):
-//   MORVELO_LOCAL_BACKEND=<state.json> online_scale_probe [L ...]
+//   MORVELO_LOCAL_BACKEND=<state.json> online_scale_probe [L ...] [--think-ms N]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,14 @@ double percentile(std::vector<double> samples, double q) {
     return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))];
 }
 
-void run(Emulator& emulator, int lobbySize) {
+// Serves the event loop for `ms` milliseconds.
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void run(Emulator& emulator, int lobbySize, int thinkMs) {
     std::vector<std::unique_ptr<User>> users;
     users.push_back(signUp(emulator, "black"));
     users.push_back(signUp(emulator, "white"));
@@ -156,6 +164,7 @@ void run(Emulator& emulator, int lobbySize) {
 
     GoGame game(19, 6.5);
     auto play = [&](int n) {
+        pause(thinkMs);
         const Point point = moveNumber(n);
         game.playMove(point.x, point.y);
         receiver = (n + 1) % 2;
@@ -208,13 +217,23 @@ int main(int argc, char** argv) {
     Emulator emulator;
     QString problem;
     if (!emulator.load(&problem)) fail(qPrintable(problem));
+    // Arguments: lobby sizes, and optionally --think-ms N, the pause before each move (300 ms
+    // by default; people do not answer faster, so the previous move's fan-out has settled).
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    int thinkMs = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--think-ms") == 0 && i + 1 < argc) {
+            thinkMs = std::atoi(argv[++i]);
+        } else {
+            sizes.push_back(std::atoi(argv[i]));
+        }
+    }
     if (sizes.empty()) sizes = {1, 20, 100};
+    std::printf("Pause before each move: %d ms.\n\n", thinkMs);
     std::printf("| L | REST requests / move | access checks / move | change events / move | "
                 "lobby list deliveries / move | ms to the other player: median | p90 | min | "
                 "ms until the write is answered: median |\n"
                 "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (int lobbySize : sizes) run(emulator, lobbySize);
+    for (int lobbySize : sizes) run(emulator, lobbySize, thinkMs);
     return 0;
 }
