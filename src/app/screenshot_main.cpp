@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <cstdio>
 
 #include "app_environment.h"
+#include "engines/external_engine.h"
 #include "backend/profile_service.h"
 #include "ui/screens/home_controller.h"
 #include "ui/widgets/board_position.h"
@@ -129,6 +131,12 @@ const ScreenSample kScreens[] = {
      "    controller.tool = 1 } }",
      nullptr, "board", 6, 6},
     {"settings", "SettingsScreen {}"},
+    {"settings-engines",
+     "SettingsScreen { id: p\n" FIND_BY_NAME_JS
+     "  Timer { running: true; interval: 1; onTriggered: {\n"
+     "    find(p, 'engineNameField').text = 'Leela Zero'; find(p, 'engineProgramField').text = 'leelaz'\n"
+     "    find(p, 'addEngineButton').clicked()\n"
+     "    const view = find(p, 'settingsScroll').contentItem; view.contentY = view.contentHeight - view.height } } }"},
     {"board-overlays",
      "import QtQuick.Controls\nimport QtQuick.Layouts\nimport MorveloScreenshots\n"
      "Page { header: AppBar { title: \"Tahta\" }\n"
@@ -221,6 +229,10 @@ const ScreenSample kScreens[] = {
      "  Component.onCompleted: { controller.boardSize = 13; controller.setHandicap(2); controller.timed = true\n"
      "    controller.againstComputer = false } }"},
     {"new-game-demo", "NewGameScreen { name: \"Ayşe\"; initialFormat: 2 }"},
+    {"new-game-strong",
+     "NewGameScreen { name: \"Ayşe\"\n"
+     "  Component.onCompleted: { controller.boardSize = 9; controller.opponentEngine = 1\n"
+     "    controller.setEngineMoveSeconds(10) } }"},
     {"my-games-empty", "MyGamesScreen {}"},
     {"my-games",
      "import MorveloScreenshots\n"
@@ -444,8 +456,19 @@ int main(int argc, char* argv[]) {
     const QStringList wanted = args.mid(1);
     const QPalette lightPalette = QGuiApplication::palette();
 
-    // Screens that read documents see an empty, private folder.
+    // Screens that read documents see an empty, private folder; the preferences hold one
+    // external engine besides GNU Go (found when installed).
     QTemporaryDir documents;
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+    {
+        QSettings settings;
+        kestrin::ExternalEngineStore::save(
+            settings, {{QStringLiteral("KataGo"), QStringLiteral("/opt/katago/katago"),
+                        {QStringLiteral("gtp"), QStringLiteral("-model"), QStringLiteral("/opt/katago/kata1-b18c384.bin.gz"),
+                         QStringLiteral("-config"), QStringLiteral("/opt/katago/gtp.cfg")},
+                        false}});
+    }
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     Fixtures fixtures;

@@ -27,7 +27,53 @@ std::string base36(std::uint64_t value) {
     return text;
 }
 
+constexpr size_t kMaxEngineNameBytes = 200;
+constexpr int kMaxEngineMoveSeconds = 600;
+
 std::string computerName(const std::string& rankLabel) { return "Yapay Zeka (" + rankLabel + ")"; }
+
+std::string computerName(const NewGameSettings& settings) {
+    return settings.computerEngine ? settings.computerEngine->name : computerName(settings.aiRankLabel);
+}
+
+Json engineJson(const std::optional<ComputerEngineChoice>& engine) {
+    if (!engine) return nullptr;
+    return Json{
+        {"kind", engine->kind == ComputerEngineChoice::Kind::strong ? "strong" : "external"},
+        {"name", engine->name},
+        {"moveSeconds", engine->moveSeconds},
+    };
+}
+
+std::optional<ComputerEngineChoice> readEngine(const Json& object) {
+    constexpr std::string_view kKey = "computerEngine";
+    const auto found = object.find(kKey);
+    if (found == object.end() || found->is_null()) return std::nullopt;
+    const Json& engine = *found;
+    const auto kind = engine.is_object() ? engine.find("kind") : engine.end();
+    const auto name = engine.is_object() ? engine.find("name") : engine.end();
+    const auto seconds = engine.is_object() ? engine.find("moveSeconds") : engine.end();
+    if (kind == engine.end() || !kind->is_string() || name == engine.end() || !name->is_string() ||
+        seconds == engine.end() || !seconds->is_number_integer()) {
+        failWrongType(kKey, "kind, name ve moveSeconds anahtarlı nesne");
+    }
+    ComputerEngineChoice choice;
+    if (*kind == "strong") {
+        choice.kind = ComputerEngineChoice::Kind::strong;
+    } else if (*kind == "external") {
+        choice.kind = ComputerEngineChoice::Kind::external;
+    } else {
+        failUnknownValue(kKey);
+    }
+    choice.name = name->get<std::string>();
+    const auto moveSeconds = seconds->get<std::int64_t>();
+    if (choice.name.empty() || choice.name.size() > kMaxEngineNameBytes || moveSeconds < 1 ||
+        moveSeconds > kMaxEngineMoveSeconds) {
+        failUnknownValue(kKey);
+    }
+    choice.moveSeconds = static_cast<int>(moveSeconds);
+    return choice;
+}
 
 template <typename T>
 Json orNull(const std::optional<T>& value) {
@@ -82,12 +128,13 @@ GameRecord GameRecord::startNew(const NewGameSettings& settings) {
         record._blackName = "Siyah (Oyuncu)";
         record._whiteName = "Beyaz (Oyuncu)";
     } else if (settings.aiColor == StoneColor::black) {
-        record._blackName = computerName(settings.aiRankLabel);
+        record._blackName = computerName(settings);
         record._whiteName = settings.playerName;
     } else {
         record._blackName = settings.playerName;
-        record._whiteName = computerName(settings.aiRankLabel);
+        record._whiteName = computerName(settings);
     }
+    if (settings.opponent == OpponentType::humanVsAi) record._computerEngine = settings.computerEngine;
     record._gameType = std::string(gameFormatName(settings.format));
     record._simulSessionId = settings.simulSessionId;
     record._simulBoardNo = settings.simulBoardNo;
@@ -124,6 +171,13 @@ GameRecord GameRecord::copyWith(bool finished, std::optional<std::string> result
     return copy;
 }
 
+GameRecord GameRecord::withLevelOpponent(const std::string& rankLabel) const {
+    GameRecord copy = *this;
+    copy._computerEngine.reset();
+    (_aiColor == StoneColor::black ? copy._blackName : copy._whiteName) = computerName(rankLabel);
+    return copy;
+}
+
 GoGame GameRecord::toGoGame() const { return SgfGameLoader::loadMainLine(SgfParser::parse(_sgf)); }
 
 GameFormat GameRecord::format() const {
@@ -155,6 +209,7 @@ nlohmann::ordered_json GameRecord::toJson() const {
         {"simulSessionId", orNull(_simulSessionId)},
         {"simulBoardNo", orNull(_simulBoardNo)},
         {"tournamentPairingId", orNull(_tournamentPairingId)},
+        {"computerEngine", engineJson(_computerEngine)},
     };
 }
 
@@ -188,6 +243,7 @@ GameRecord GameRecord::fromJson(const nlohmann::ordered_json& json) {
     record._simulSessionId = optionalString(object, "simulSessionId");
     record._simulBoardNo = optionalIntFromNumber(object, "simulBoardNo");
     record._tournamentPairingId = optionalString(object, "tournamentPairingId");
+    record._computerEngine = readEngine(object);
     return record;
 }
 

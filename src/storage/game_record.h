@@ -14,6 +14,17 @@
 
 namespace kestrin {
 
+// A computer opponent beyond the nine levels: the built-in strong engine or an external GTP
+// engine named as in the settings, with the thinking time per move it was given.
+struct ComputerEngineChoice {
+    enum class Kind { strong, external };
+    Kind kind = Kind::strong;
+    std::string name;
+    int moveSeconds = 5;
+
+    friend bool operator==(const ComputerEngineChoice&, const ComputerEngineChoice&) = default;
+};
+
 // How a local game is set up when it starts (see GameRecord::startNew).
 struct NewGameSettings {
     StoneColor aiColor = StoneColor::white;
@@ -33,6 +44,9 @@ struct NewGameSettings {
     GameFormat format = GameFormat::standard;
     std::optional<std::string> simulSessionId;
     std::optional<int> simulBoardNo;
+    // Against the computer: the engine that plays instead of level `aiLevel`, which is then
+    // only kept as the level to fall back to. Its name is the computer's name in the record.
+    std::optional<ComputerEngineChoice> computerEngine;
 };
 
 // What is remembered of one local game. Immutable: changes make a new record.
@@ -50,7 +64,7 @@ public:
     GameRecord copyWith(bool finished, std::optional<std::string> resultText, std::string sgf) const;
     // The game rebuilt from its SGF. Throws SgfParseException.
     GoGame toGoGame() const;
-    // All 21 keys in their fixed order.
+    // All keys in their fixed order; "computerEngine" last, null for the nine levels.
     nlohmann::ordered_json toJson() const;
 
     const std::string& id() const { return _id; }
@@ -74,6 +88,9 @@ public:
     const std::optional<std::string>& simulSessionId() const { return _simulSessionId; }
     std::optional<int> simulBoardNo() const { return _simulBoardNo; }
     const std::optional<std::string>& tournamentPairingId() const { return _tournamentPairingId; }
+    const std::optional<ComputerEngineChoice>& computerEngine() const { return _computerEngine; }
+    // The same game continued against level `aiLevel` instead of its engine, named so.
+    GameRecord withLevelOpponent(const std::string& rankLabel) const;
     // The format named by gameType; standard for any other name (such as "Go").
     GameFormat format() const;
 
@@ -108,6 +125,7 @@ private:
     std::optional<std::string> _simulSessionId;
     std::optional<int> _simulBoardNo;
     std::optional<std::string> _tournamentPairingId;
+    std::optional<ComputerEngineChoice> _computerEngine;
 };
 
 }  // namespace kestrin

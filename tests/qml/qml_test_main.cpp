@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -61,6 +62,8 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        // Preferences (the external engines) go to a throwaway folder, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, _preferences.path());
         _support = std::make_unique<TestSupport>();
         qmlRegisterSingletonInstance("MorveloTest", 1, 0, "TestSupport", _support.get());
     }
@@ -68,6 +71,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
 private:
+    QTemporaryDir _preferences;
     std::unique_ptr<TestSupport> _support;
 };
 

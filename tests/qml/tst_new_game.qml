@@ -111,5 +111,25 @@ Item {
             verify(page.controller.timed)
             verify(findChild(page, "mainTimeStepper").visible)
         }
+    
+        function test_strongEngineTakesAThinkingTimeInsteadOfALevel() {
+            const engines = findChild(page, "engineChoice")
+            compare(engines.currentText, "Seviyeler")
+            verify(findChild(page, "levelStepper").visible)
+            verify(!findChild(page, "engineTimeStepper").visible)
+            engines.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(engines.currentText, "Güçlü")
+            compare(page.controller.opponentEngine, 1)
+            verify(!findChild(page, "levelStepper").visible)
+            verify(findChild(page, "engineTimeStepper").visible)
+            verify(findChild(page, "engineDescription").text.length > 0)
+            typeInto("engineTimeStepper", "12")
+            const setup = page.controller.gameArguments("Ayşe")
+            compare(setup.engineKind, "strong")
+            compare(setup.engineMoveSeconds, 12)
+            mouseClick(findChild(page, "segment_İki Oyuncu"))
+            verify(!engines.visible)
+        }
     }
 }

@@ -21,7 +21,7 @@ const char* const kRecordText =
     R"j("mainTimeSeconds":600,"byoYomiSeconds":30,"byoYomiPeriods":3,"finished":true,)j"
     R"j("resultText":"Beyaz +Terk","sgf":"(;GM[1]FF[4]CA[UTF-8]AP[Morvelo]SZ[13]KM[6.5];B[dd])",)j"
     R"j("blackName":"Yapay Zeka (7 kyu)","whiteName":"Ayşe","gameType":"teaching",)j"
-    R"j("simulSessionId":"s-1","simulBoardNo":2,"tournamentPairingId":"p-9"})j";
+    R"j("simulSessionId":"s-1","simulBoardNo":2,"tournamentPairingId":"p-9","computerEngine":null})j";
 
 NewGameSettings aiGameSettings(StoneColor aiColor) {
     NewGameSettings settings;
@@ -178,20 +178,40 @@ TEST(GameRecordTest, FreshRecordsRoundTripInEveryFieldToTheMicrosecond) {
     const GameRecord started = GameRecord::startNew(aiGameSettings(StoneColor::black));
     for (const GameRecord& record : {imported, started}) {
         const Json json = record.toJson();
-        ASSERT_EQ(json.size(), 21u);
+        ASSERT_EQ(json.size(), 22u);
         EXPECT_EQ(GameRecord::fromJson(Json::parse(json.dump())), record);
     }
     const std::vector<std::string> keys = {
         "id", "createdAt", "updatedAt", "boardSize", "komi", "handicapStones", "opponent",
         "aiLevel", "aiColor", "mainTimeSeconds", "byoYomiSeconds", "byoYomiPeriods", "finished",
         "resultText", "sgf", "blackName", "whiteName", "gameType", "simulSessionId",
-        "simulBoardNo", "tournamentPairingId"};
+        "simulBoardNo", "tournamentPairingId", "computerEngine"};
     const Json json = imported.toJson();
     std::vector<std::string> written;
     for (const auto& [key, value] : json.items()) written.push_back(key);
     EXPECT_EQ(written, keys);
     EXPECT_TRUE(json["simulSessionId"].is_null());
     EXPECT_TRUE(json["tournamentPairingId"].is_null());
+    EXPECT_TRUE(json["computerEngine"].is_null());
+}
+
+TEST(GameRecordTest, AnEngineOpponentIsNamedKeptAndCanBeReplacedByItsLevel) {
+    NewGameSettings settings = aiGameSettings(StoneColor::black);
+    settings.computerEngine = ComputerEngineChoice{ComputerEngineChoice::Kind::external, "GNU Go", 3};
+    const GameRecord record = GameRecord::startNew(settings);
+    EXPECT_EQ(record.blackName(), "GNU Go");
+    EXPECT_EQ(record.whiteName(), "Deniz");
+    EXPECT_EQ(GameRecord::fromJson(Json::parse(record.toJson().dump())), record);
+    EXPECT_EQ(record.toJson()["computerEngine"].dump(), R"({"kind":"external","name":"GNU Go","moveSeconds":3})");
+
+    const GameRecord fallback = record.withLevelOpponent("7 kyu");
+    EXPECT_EQ(fallback.id(), record.id());
+    EXPECT_EQ(fallback.computerEngine(), std::nullopt);
+    EXPECT_EQ(fallback.blackName(), "Yapay Zeka (7 kyu)");
+    EXPECT_EQ(fallback.whiteName(), "Deniz");
+
+    settings.opponent = OpponentType::humanVsHuman;
+    EXPECT_EQ(GameRecord::startNew(settings).computerEngine(), std::nullopt);
 }
 
 TEST(GameRecordTest, NullableKeysHaveTheirDefaults) {
@@ -200,6 +220,7 @@ TEST(GameRecordTest, NullableKeysHaveTheirDefaults) {
     json["whiteName"] = nullptr;
     json.erase("gameType");
     json.erase("tournamentPairingId");
+    json.erase("computerEngine");  // files written before engines could be chosen
     json.erase("resultText");
     json.erase("simulSessionId");
     json["simulBoardNo"] = nullptr;
@@ -209,6 +230,7 @@ TEST(GameRecordTest, NullableKeysHaveTheirDefaults) {
     EXPECT_EQ(record.gameType(), "Go");
     EXPECT_EQ(record.format(), GameFormat::standard);
     EXPECT_EQ(record.tournamentPairingId(), std::nullopt);
+    EXPECT_EQ(record.computerEngine(), std::nullopt);
     EXPECT_EQ(record.resultText(), std::nullopt);
     EXPECT_EQ(record.simulSessionId(), std::nullopt);
     EXPECT_EQ(record.simulBoardNo(), std::nullopt);
@@ -229,6 +251,9 @@ TEST(GameRecordTest, NumbersAreReadAsTheirKind) {
 }
 
 TEST(GameRecordTest, MissingOrMistypedKeysAreRejectedWithTheirName) {
+    const std::string kEngineTypeError =
+        "\"computerEngine\" anahtarının türü yanlış (kind, name ve moveSeconds anahtarlı nesne bekleniyordu)";
+    const std::string kEngineValueError = "\"computerEngine\" anahtarının değeri tanınmıyor";
     struct Case {
         const char* key;
         Json value;  // discarded: the key is removed
@@ -270,6 +295,13 @@ TEST(GameRecordTest, MissingOrMistypedKeysAreRejectedWithTheirName) {
         {"simulSessionId", 3, "\"simulSessionId\" anahtarının türü yanlış (metin bekleniyordu)"},
         {"simulBoardNo", "2", "\"simulBoardNo\" anahtarının türü yanlış (tam sayı bekleniyordu)"},
         {"tournamentPairingId", Json::object(), "\"tournamentPairingId\" anahtarının türü yanlış (metin bekleniyordu)"},
+        {"computerEngine", "GNU Go", kEngineTypeError},
+        {"computerEngine", Json::parse(R"({"kind":"strong","name":"Güçlü"})"), kEngineTypeError},
+        {"computerEngine", Json::parse(R"({"kind":"strong","name":"Güçlü","moveSeconds":2.5})"), kEngineTypeError},
+        {"computerEngine", Json::parse(R"({"kind":"script","name":"x","moveSeconds":5})"), kEngineValueError},
+        {"computerEngine", Json::parse(R"({"kind":"external","name":"","moveSeconds":5})"), kEngineValueError},
+        {"computerEngine", Json::parse(R"({"kind":"external","name":"x","moveSeconds":0})"), kEngineValueError},
+        {"computerEngine", Json::parse(R"({"kind":"external","name":"x","moveSeconds":1e12})"), kEngineTypeError},
     };
     for (const Case& c : cases) {
         Json json = Json::parse(kRecordText);

@@ -20,6 +20,7 @@ Page {
             gameOverText.text = text
             gameOverDialog.open()
         }
+        onComputerFailed: computerErrorDialog.open()
     }
 
     Component.onCompleted: {
@@ -342,5 +343,38 @@ Page {
         }
 
         onAccepted: Navigation.push(analysisScreen, { game: page.controller.gameForAnalysis() })
+    }
+
+    // An engine that failed: the game stays as it is (and saved) until the user retries,
+    // lets the level play on, or leaves it for later.
+    AppDialog {
+        id: computerErrorDialog
+        objectName: "computerErrorDialog"
+        title: "Motor Hatası"
+        closePolicy: Popup.NoAutoClose
+
+        DialogText {
+            text: page.controller.computerError
+                  + "\n\nOyun kaydedildi; kaldığın yerden devam edebilirsin."
+        }
+
+        footer: DialogButtonBox {
+            DialogButton {
+                text: "Kapat"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            DialogButton {
+                objectName: "continueAgainstLevelButton"
+                text: "Yapay Zeka (" + page.controller.fallbackLevelLabel + ") ile Devam Et"
+                onClicked: { computerErrorDialog.close(); page.controller.continueAgainstLevel() }
+            }
+            DialogButton {
+                objectName: "retryComputerButton"
+                text: "Yeniden Dene"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        onAccepted: page.controller.retryComputer()
     }
 }

@@ -94,10 +94,41 @@ Page {
                     onActivated: value => page.controller.againstComputer = value
                 }
 
+                Label {
+                    visible: page.controller.againstComputer
+                    text: "Yapay Zeka Türü"
+                }
+                ComboBox {
+                    objectName: "engineChoice"
+                    Layout.fillWidth: true
+                    visible: page.controller.againstComputer
+                    model: page.controller.opponentEngines
+                    currentIndex: page.controller.opponentEngine
+                    onActivated: index => page.controller.opponentEngine = index
+                }
+                Label {
+                    objectName: "engineDescription"
+                    Layout.fillWidth: true
+                    visible: page.controller.againstComputer && page.controller.usesEngine
+                    wrapMode: Text.Wrap
+                    text: page.controller.engineDescription
+                    color: AppTheme.colors.onSurfaceVariant
+                }
+                StepperField {
+                    objectName: "engineTimeStepper"
+                    Layout.fillWidth: true
+                    visible: page.controller.againstComputer && page.controller.usesEngine
+                    label: "Hamle başına süre"
+                    value: page.controller.engineMoveSeconds
+                    minimum: 1
+                    maximum: 60
+                    suffix: "sn"
+                    onEdited: value => page.controller.setEngineMoveSeconds(value)
+                }
                 StepperField {
                     objectName: "levelStepper"
                     Layout.fillWidth: true
-                    visible: page.controller.againstComputer
+                    visible: page.controller.againstComputer && !page.controller.usesEngine
                     label: "Yapay Zeka Seviyesi"
                     value: page.controller.aiLevel
                     minimum: 1

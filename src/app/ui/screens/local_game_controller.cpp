@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include <QSettings>
 #include <QTimer>
 
 #include "ai/ai_rank.h"
 #include "ai/analysis/move_analysis.h"
-#include "ai/heuristic_ai.h"
 #include "app_environment.h"
 #include "core/sgf_writer.h"
+#include "engines/external_engine.h"
 #include "qt_clock_timer.h"
 #include "ui/screens/game_texts.h"
 
@@ -61,6 +62,17 @@ NewGameSettings LocalGameController::settingsFromArguments(const QVariantMap& ar
     const int simulBoardNo = arguments.value(QStringLiteral("simulBoardNo")).toInt();
     if (!simulSessionId.isEmpty()) settings.simulSessionId = simulSessionId.toStdString();
     if (simulBoardNo > 0) settings.simulBoardNo = simulBoardNo;
+    const QString engineKind = arguments.value(QStringLiteral("engineKind")).toString();
+    if (settings.opponent == OpponentType::humanVsAi && !engineKind.isEmpty()) {
+        ComputerEngineChoice engine;
+        engine.kind = engineKind == QLatin1String("external") ? ComputerEngineChoice::Kind::external
+                                                              : ComputerEngineChoice::Kind::strong;
+        engine.name = engine.kind == ComputerEngineChoice::Kind::strong
+                          ? ExternalEngineStore::kStrongEngineName.toStdString()
+                          : arguments.value(QStringLiteral("engineName")).toString().toStdString();
+        engine.moveSeconds = std::clamp(arguments.value(QStringLiteral("engineMoveSeconds"), 5).toInt(), 1, 60);
+        if (!engine.name.empty()) settings.computerEngine = engine;
+    }
     return settings;
 }
 
@@ -92,6 +104,11 @@ void LocalGameController::_open(GameRecord record, GoGame game, bool saveNow) {
     _record = std::move(record);
     _game = std::make_unique<GoGame>(std::move(game));
     _closed = false;
+    _computerError.clear();
+    if (_isAiGame()) {
+        QSettings settings;
+        _setComputerPlayer(createComputerPlayer(*_record, settings));
+    }
     if (_record->mainTimeSeconds() > 0 || _record->byoYomiPeriods() > 0) {
         _clock = std::make_unique<GameClock>(
             _record->mainTimeSeconds(), _record->byoYomiSeconds(), _record->byoYomiPeriods(),
@@ -142,7 +159,7 @@ int LocalGameController::koPoint() const {
 QString LocalGameController::statusText() const {
     if (!_game) return {};
     if (running()) {
-        if (_thinking) return QStringLiteral("Yapay zeka düşünüyor…");
+        if (_thinking && _computer) return _computer->name() + QStringLiteral(" düşünüyor…");
         if (blindActive()) return QStringLiteral("Beyaz oynayacak");
     }
     return QString::fromStdString(_game->statusText());
@@ -234,9 +251,34 @@ void LocalGameController::returnToBookmark() {
     _replaceGame(GameAnalyzer::replayTo(*_game, *_bookmark));
 }
 
+QString LocalGameController::fallbackLevelLabel() const {
+    return _record ? QString::fromStdString(aiRankLabel(std::clamp(_record->aiLevel(), 1, 9))) : QString();
+}
+
+void LocalGameController::retryComputer() {
+    if (_computerError.isEmpty() || _closed) return;
+    _computerError.clear();
+    _restartClock();
+    _maybeTriggerAi();
+    _refresh();
+}
+
+void LocalGameController::continueAgainstLevel() {
+    if (!_isAiGame() || !_record->computerEngine() || _thinking || _closed) return;
+    const int level = std::clamp(_record->aiLevel(), 1, 9);
+    _record = _record->withLevelOpponent(aiRankLabel(level));
+    _setComputerPlayer(createLevelPlayer(level));
+    _computerError.clear();
+    _persist();
+    _restartClock();
+    _maybeTriggerAi();
+    _refresh();
+}
+
 void LocalGameController::_replaceGame(GoGame game) {
     *_game = std::move(game);
     _deadStones->clear();
+    _computerError.clear();
     _restartClock();
     _persist();
     _refresh();
@@ -289,8 +331,26 @@ void LocalGameController::_persist() {
     }
 }
 
+void LocalGameController::_setComputerPlayer(std::unique_ptr<ComputerPlayer> player) {
+    _computerMoves.invalidate();
+    _thinking = false;
+    _computer = std::move(player);
+    connect(_computer.get(), &ComputerPlayer::moveChosen, this, &LocalGameController::_playComputerMove);
+    connect(_computer.get(), &ComputerPlayer::failed, this, &LocalGameController::_onComputerFailed);
+}
+
+ThinkingTime LocalGameController::_thinkingTime() const {
+    ThinkingTime time;
+    if (const auto& engine = _record->computerEngine()) time.moveSeconds = engine->moveSeconds;
+    if (_clock) {
+        time.clock = ThinkingTime::Clock{_clock->mainTimeSeconds(), _clock->byoYomiSeconds(),
+                                         _clock->byoYomiPeriods(), _clock->stateFor(_record->aiColor())};
+    }
+    return time;
+}
+
 void LocalGameController::_maybeTriggerAi() {
-    if (!_isAiGame() || !running() || _thinking || _closed ||
+    if (!_isAiGame() || !running() || _thinking || _closed || !_computerError.isEmpty() ||
         _game->currentPlayer() != _record->aiColor()) {
         return;
     }
@@ -303,23 +363,27 @@ void LocalGameController::_maybeTriggerAi() {
             _refresh();
             return;
         }
-        const GoGame position = *_game;
-        const int level = _record->aiLevel();
-        const StoneColor color = _record->aiColor();
-        runInBackground(
-            this, [position, level, color] { return HeuristicAi(level).chooseMove(position, color); },
-            [this, request](const AiMove& move) { _playComputerMove(request, move); },
-            [this, request](const QString& error) {
-                if (!_computerMoves.isCurrent(request)) return;
-                _thinking = false;
-                emit messageRequested(QStringLiteral("Yapay zeka hamle yapamadı: ") + error);
-                _refresh();
-            });
+        _computer->requestMove(request, *_game, _record->aiColor(), _thinkingTime());
     });
     _refresh();
 }
 
-void LocalGameController::_playComputerMove(quint64 request, const AiMove& move) {
+void LocalGameController::_onComputerFailed(quint64 request, const QString& message) {
+    if (!_computerMoves.isCurrent(request)) return;
+    _thinking = false;
+    if (!running()) {
+        _refresh();
+        return;
+    }
+    // Nothing of the game is lost: it stays saved as it is, the clock waits, and the user
+    // decides how to go on.
+    if (_clock) _clock->stopTurn();
+    _computerError = message;
+    emit computerFailed(message);
+    _refresh();
+}
+
+void LocalGameController::_playComputerMove(quint64 request, const ComputerMove& move) {
     if (!_computerMoves.isCurrent(request)) return;
     _thinking = false;
     if (!running()) {
@@ -327,8 +391,10 @@ void LocalGameController::_playComputerMove(quint64 request, const AiMove& move)
         return;
     }
     const StoneColor mover = _game->currentPlayer();
-    if (!move.isPass() && _game->canPlay(*move.x, *move.y)) {
-        _game->playMove(*move.x, *move.y);
+    if (move.kind == ComputerMove::Kind::resign) {
+        _game->resign();
+    } else if (move.kind == ComputerMove::Kind::play && _game->canPlay(move.point.x, move.point.y)) {
+        _game->playMove(move.point.x, move.point.y);
     } else {
         _game->pass();
     }
@@ -372,6 +438,8 @@ void LocalGameController::close() {
     _closed = true;
     _computerMoves.invalidate();
     _deadStones->clear();
+    // An external engine's process quits with it.
+    _computer.reset();
     if (_clock) _clock->dispose();
 }
 

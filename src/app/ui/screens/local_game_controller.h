@@ -9,10 +9,10 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "ai/ai_player.h"
 #include "async_work.h"
 #include "core/game_clock.h"
 #include "core/go_game.h"
+#include "engines/computer_player.h"
 #include "storage/game_record.h"
 #include "storage/game_repository.h"
 #include "ui/screens/dead_stone_review.h"
@@ -64,6 +64,11 @@ class LocalGameController : public QObject {
     Q_PROPERTY(kestrin::GameRecordValue currentRecord READ currentRecord NOTIFY stateChanged)
     // The engine's dead stones once the game has ended by two passes (the result stays the count's).
     Q_PROPERTY(kestrin::DeadStoneReview* deadStones READ deadStones CONSTANT)
+    // Why the computer opponent could not move (an external engine that failed), else empty.
+    // The game waits until the user retries or continues against the record's level.
+    Q_PROPERTY(QString computerError READ computerError NOTIFY stateChanged)
+    // The level a failed engine can be replaced by, as its rank label ("5 kyu").
+    Q_PROPERTY(QString fallbackLevelLabel READ fallbackLevelLabel NOTIFY stateChanged)
 
 public:
     using ClockTimerFactory = std::function<std::unique_ptr<ClockTimer>()>;
@@ -84,7 +89,8 @@ public:
     // The arguments of the new-game screen: boardSize, komi, handicap ([[x, y], …]),
     // opponent ("humanVsAi"/"humanVsHuman"), aiLevel, aiColor (StoneColor index),
     // mainTimeSeconds, byoYomiSeconds, byoYomiPeriods, format (GameFormat index), playerName,
-    // and for a simul board simulSessionId and simulBoardNo.
+    // for a simul board simulSessionId and simulBoardNo; for an engine instead of a level:
+    // engineKind ("strong"/"external"), engineName and engineMoveSeconds.
     Q_INVOKABLE void startNew(const QVariantMap& arguments);
     static NewGameSettings settingsFromArguments(const QVariantMap& arguments);
     // Continues a stored game with its settings (the player named "Sen") and full time.
@@ -122,6 +128,8 @@ public:
     QString recordId() const;
     GameRecordValue currentRecord() const { return _record ? GameRecordValue(*_record) : GameRecordValue(); }
     DeadStoneReview* deadStones() const { return _deadStones; }
+    QString computerError() const { return _computerError; }
+    QString fallbackLevelLabel() const;
 
     const GoGame* game() const { return _game.get(); }
     const std::optional<GameRecord>& record() const { return _record; }
@@ -133,6 +141,10 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE void markBookmark();
     Q_INVOKABLE void returnToBookmark();
+    // After a failed engine: ask it again (an external engine is restarted and given the
+    // whole game), or let the record's level play the rest of the game.
+    Q_INVOKABLE void retryComputer();
+    Q_INVOKABLE void continueAgainstLevel();
     // The game as SGF with the event "Morvelo oyunu", as the SGF dialog shows it.
     Q_INVOKABLE QString sgfText() const;
     // "morvelo-" + record id + ".sgf".
@@ -152,6 +164,8 @@ signals:
     // Opens the game-over dialog; emitted once per screen, after the current frame.
     void gameOverRequested(const QString& statusText);
     void messageRequested(const QString& text);
+    // The computer opponent failed; `computerError` holds the same text.
+    void computerFailed(const QString& message);
 
 private:
     void _open(GameRecord record, GoGame game, bool saveNow);
@@ -159,7 +173,10 @@ private:
     void _afterMove(StoneColor mover, bool startClock = true);
     void _persist();
     void _maybeTriggerAi();
-    void _playComputerMove(quint64 request, const AiMove& move);
+    void _setComputerPlayer(std::unique_ptr<ComputerPlayer> player);
+    void _playComputerMove(quint64 request, const ComputerMove& move);
+    void _onComputerFailed(quint64 request, const QString& message);
+    ThinkingTime _thinkingTime() const;
     void _replaceGame(GoGame game);
     void _restartClock();
     void _onTimeout(StoneColor color);
@@ -176,7 +193,9 @@ private:
     std::unique_ptr<GameClock> _clock;
     BoardPosition _board;
     BoardPosition _territory;
+    std::unique_ptr<ComputerPlayer> _computer;
     RequestSerial _computerMoves;
+    QString _computerError;
     bool _thinking = false;
     bool _gameOverShown = false;
     bool _closed = false;

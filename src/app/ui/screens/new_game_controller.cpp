@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QSettings>
+
 #include "ai/ai_rank.h"
 #include "core/board_constants.h"
 
@@ -16,7 +18,46 @@ int roundedInRange(double value, int minimum, int maximum) {
 
 }  // namespace
 
-NewGameController::NewGameController(QObject* parent) : QObject(parent) {}
+NewGameController::NewGameController(QObject* parent) : QObject(parent) {
+    reloadEngines();
+}
+
+void NewGameController::reloadEngines() {
+    QSettings settings;
+    const QString chosen = _opponentEngine >= 2 ? _externalEngines[_opponentEngine - 2].name : QString();
+    _externalEngines = ExternalEngineStore::available(settings);
+    if (_opponentEngine >= 2) {
+        const auto found = std::find_if(_externalEngines.begin(), _externalEngines.end(),
+                                        [&](const auto& e) { return e.name == chosen; });
+        _opponentEngine = found == _externalEngines.end() ? 0 : 2 + static_cast<int>(found - _externalEngines.begin());
+    }
+    emit changed();
+}
+
+QStringList NewGameController::opponentEngines() const {
+    QStringList names{QStringLiteral("Seviyeler"), ExternalEngineStore::kStrongEngineName};
+    for (const ExternalEngineConfig& engine : _externalEngines) names.append(engine.name);
+    return names;
+}
+
+void NewGameController::setOpponentEngine(int index) {
+    if (index < 0 || index >= 2 + _externalEngines.size()) return;
+    _set(_opponentEngine, index);
+}
+
+QString NewGameController::engineDescription() const {
+    if (_opponentEngine == 0) return {};
+    if (_opponentEngine == 1) {
+        return QStringLiteral("Yerleşik Monte-Carlo ağaç araması; her hamlede verilen süre boyunca düşünür, süre arttıkça güçlenir.");
+    }
+    const ExternalEngineConfig& engine = _externalEngines[_opponentEngine - 2];
+    return QStringLiteral("Harici GTP motoru: ") + engine.program +
+           (engine.arguments.isEmpty() ? QString() : QLatin1Char(' ') + ExternalEngineStore::joinArguments(engine.arguments));
+}
+
+void NewGameController::setEngineMoveSeconds(double seconds) {
+    _set(_engineMoveSeconds, roundedInRange(seconds, 1, kMaxEngineMoveSeconds));
+}
 
 template <typename T>
 void NewGameController::_set(T& field, T value) {
@@ -117,6 +158,12 @@ QVariantMap NewGameController::gameArguments(const QString& playerName) const {
         {QStringLiteral("byoYomiPeriods"), _timed ? _byoYomiPeriods : 0},
         {QStringLiteral("format"), _format},
         {QStringLiteral("playerName"), playerName},
+        {QStringLiteral("engineKind"), _opponentEngine == 0   ? QString()
+                                       : _opponentEngine == 1 ? QStringLiteral("strong")
+                                                              : QStringLiteral("external")},
+        {QStringLiteral("engineName"), _opponentEngine >= 2 ? _externalEngines[_opponentEngine - 2].name
+                                                            : QString()},
+        {QStringLiteral("engineMoveSeconds"), _engineMoveSeconds},
     };
 }
 

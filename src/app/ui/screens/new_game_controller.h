@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include "engines/external_engine.h"
 
 namespace kestrin {
 
@@ -30,9 +33,19 @@ class NewGameController : public QObject {
     Q_PROPERTY(int byoYomiPeriods READ byoYomiPeriods NOTIFY changed)
     Q_PROPERTY(QString formatDescription READ formatDescription NOTIFY changed)
     Q_PROPERTY(bool isDemo READ isDemo NOTIFY changed)
+    // The computer opponents: the nine levels, the strong engine "Güçlü", then every external
+    // GTP engine (GNU Go when installed, and those added in the settings).
+    Q_PROPERTY(QStringList opponentEngines READ opponentEngines NOTIFY changed)
+    // Index into opponentEngines: 0 the levels, 1 "Güçlü", 2… the external engines.
+    Q_PROPERTY(int opponentEngine READ opponentEngine WRITE setOpponentEngine NOTIFY changed)
+    Q_PROPERTY(bool usesEngine READ usesEngine NOTIFY changed)
+    Q_PROPERTY(QString engineDescription READ engineDescription NOTIFY changed)
+    Q_PROPERTY(int engineMoveSeconds READ engineMoveSeconds NOTIFY changed)
 
 public:
     explicit NewGameController(QObject* parent = nullptr);
+
+    static constexpr int kMaxEngineMoveSeconds = 60;
 
     int boardSize() const { return _boardSize; }
     void setBoardSize(int size);
@@ -54,6 +67,17 @@ public:
     int byoYomiPeriods() const { return _byoYomiPeriods; }
     QString formatDescription() const;
     bool isDemo() const { return _format == 2; }
+    QStringList opponentEngines() const;
+    int opponentEngine() const { return _opponentEngine; }
+    void setOpponentEngine(int index);
+    bool usesEngine() const { return _opponentEngine > 0; }
+    QString engineDescription() const;
+    int engineMoveSeconds() const { return _engineMoveSeconds; }
+
+    // Reads the external engines again (after the settings changed them); a chosen engine
+    // that is gone falls back to the levels.
+    Q_INVOKABLE void reloadEngines();
+    Q_INVOKABLE void setEngineMoveSeconds(double seconds);
 
     // The numbers the steppers report; whole-number fields are rounded and every value is
     // kept inside its range.
@@ -86,6 +110,9 @@ private:
     int _mainTimeMinutes = 20;
     int _byoYomiSeconds = 30;
     int _byoYomiPeriods = 5;
+    QList<ExternalEngineConfig> _externalEngines;
+    int _opponentEngine = 0;
+    int _engineMoveSeconds = 5;
 };
 
 }  // namespace kestrin
