@@ -11,12 +11,25 @@ using namespace kestrin;
 namespace {
 
 constexpr int kTimeout = 120000;
+// A small deep-analysis budget: the controller's logic, not the engine's strength, is tested here.
+const engine::DeepAnalysisOptions kQuickDeepAnalysis{400, 2, 1};
 
 GoGameValue sampleGame() {
     GoGame game(9, 6.5);
     for (auto [x, y] : {std::pair{2, 2}, {6, 6}, {2, 6}, {6, 2}, {4, 4}}) game.playMove(x, y);
     game.pass();
     game.playMove(3, 5);
+    return GoGameValue(std::move(game));
+}
+
+// A 320-move 19×19 game, whose review takes long.
+GoGameValue longGame() {
+    GoGame game(19, 7.5);
+    for (int i = 0; game.moves().size() < 320 && i < 19 * 19 * 4; ++i) {
+        const int x = (i * 7) % 19;
+        const int y = (i * 11 / 19 + i * 3) % 19;
+        if (game.canPlay(x, y)) game.playMove(x, y);
+    }
     return GoGameValue(std::move(game));
 }
 
@@ -154,21 +167,106 @@ private slots:
     // A review of a long game takes many seconds; closing the screen ends its work within
     // about one move's evaluation instead.
     void closingStopsTheReview() {
-        GoGame game(19, 7.5);
-        for (int i = 0; game.moves().size() < 320 && i < 19 * 19 * 4; ++i) {
-            const int x = (i * 7) % 19;
-            const int y = (i * 11 / 19 + i * 3) % 19;
-            if (game.canPlay(x, y)) game.playMove(x, y);
-        }
-        QCOMPARE(game.moves().size(), size_t(320));
         AnalysisController screen;
-        screen.setGame(GoGameValue(std::move(game)));
+        screen.setGame(longGame());
+        QCOMPARE(screen.total(), 320);
         screen.runAnalysis();
         QTRY_VERIFY_WITH_TIMEOUT(screen.progress() > 0, kTimeout);
         screen.close();
         QVERIFY(QThreadPool::globalInstance()->waitForDone(3000));
         QTest::qWait(100);
         QVERIFY(!screen.analysed());
+    }
+
+    void deepAnalysisReportsProgressThenShowsItsOwnView() {
+        AnalysisController screen;
+        screen.setGame(sampleGame());
+        screen.setDeepAnalysisOptions(kQuickDeepAnalysis);
+        const QVariantList plainRows = screen.moveRows();
+        QList<double> progress;
+        connect(&screen, &AnalysisController::deepAnalysisChanged, &screen, [&] {
+            if (progress.isEmpty() || progress.last() != screen.deepProgress()) progress << screen.deepProgress();
+        });
+        screen.runDeepAnalysis();
+        QVERIFY(screen.deepAnalysing());
+        QCOMPARE(screen.deepProgressText(), QStringLiteral("Derin analiz ediliyor… %0"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen.deepAnalysed(), kTimeout);
+        QVERIFY(!screen.deepAnalysing());
+        QCOMPARE(progress.last(), 1.0);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+        // The deep view opens by itself, on the final position with its ownership.
+        QVERIFY(screen.deepView());
+        QVERIFY(screen.chartShown());
+        QCOMPARE(screen.chartValues().size(), 7);
+        const engine::DeepAnalysis& deep = *screen.deepAnalysis();
+        QCOMPARE(screen.chartValues().last().toDouble(), deep.moves.back().after.blackScore);
+        QVERIFY(!screen.territory().isNull());
+        QVERIFY(screen.ownershipSummary().startsWith(QStringLiteral("Son konum tahmini: ")));
+        const QVariantList rows = screen.moveRows();
+        QCOMPARE(rows.size(), 7);
+        for (const QVariant& row : rows) {
+            const QVariantMap map = row.toMap();
+            const engine::DeepMoveEvaluation& e = deep.moves[map.value("number").toInt() - 1];
+            const QString badge = (e.scoreLoss >= 8 || e.winRateLoss >= 0.2)   ? "blunder"
+                                  : (e.scoreLoss >= 3 || e.winRateLoss >= 0.08) ? "mistake"
+                                                                                 : "plain";
+            QCOMPARE(map.value("badge").toString(), badge);
+            const QString subtitle = map.value("subtitle").toString();
+            QCOMPARE(subtitle.isEmpty(), e.scoreLoss <= 0.5 && e.winRateLoss < 0.005);
+            if (!subtitle.isEmpty()) {
+                QVERIFY(subtitle.startsWith(QStringLiteral("Kayıp: %1 puan").arg(QString::number(e.scoreLoss, 'f', 1))));
+            }
+        }
+        QCOMPARE(rows[5].toMap().value("title").toString(), QStringLiteral("Beyaz Pas"));
+        const engine::DeepMoveEvaluation& last = deep.moves.back();
+        const QVariantMap marks = screen.markers();
+        QCOMPARE(marks.value(QString::number(last.move->x + 9 * last.move->y)).toString(),
+                 last.bestMove == last.move ? QStringLiteral("#43a047") : QStringLiteral("#e53935"));
+        screen.stepBy(-1);
+        QVERIFY(screen.territory().isNull());  // the ownership belongs to the final position
+        screen.selectChartFraction(0);
+        QCOMPARE(screen.selected(), 1);
+
+        // Back to the other review: its rows, no chart before its own analysis.
+        screen.setDeepView(false);
+        QCOMPARE(screen.moveRows(), plainRows);
+        QVERIFY(!screen.chartShown());
+        QVERIFY(screen.markers().isEmpty());
+        screen.jumpToEnd();
+        QVERIFY(screen.territory().isNull());
+        screen.runDeepAnalysis();  // computed once per screen
+        QVERIFY(!screen.deepAnalysing());
+    }
+
+    void cancellingTheDeepAnalysisKeepsNothingAndAllowsANewRun() {
+        AnalysisController screen;
+        screen.setGame(longGame());
+        screen.runDeepAnalysis();  // the full budget: minutes for this game
+        QTRY_VERIFY_WITH_TIMEOUT(screen.deepProgress() > 0, kTimeout);
+        screen.cancelDeepAnalysis();
+        QVERIFY(!screen.deepAnalysing());
+        QCOMPARE(screen.deepProgress(), 0.0);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(kTimeout));  // the workers stopped early
+        QTest::qWait(100);
+        QVERIFY(!screen.deepAnalysed());
+
+        screen.setGame(sampleGame());
+        screen.setDeepAnalysisOptions(kQuickDeepAnalysis);
+        screen.runDeepAnalysis();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.deepAnalysed(), kTimeout);
+    }
+
+    void deepResultsAfterClosingAreDropped() {
+        AnalysisController screen;
+        screen.setGame(sampleGame());
+        screen.setDeepAnalysisOptions(kQuickDeepAnalysis);
+        screen.runDeepAnalysis();
+        screen.close();
+        QVERIFY(!screen.deepAnalysing());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(100);
+        QVERIFY(!screen.deepAnalysed());
     }
 };
 

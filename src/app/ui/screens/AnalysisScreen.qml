@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Morvelo
 
 // Steps through a game, runs the computer's review and shows losses, the score chart and
-// move suggestions.
+// move suggestions; the strong engine's deep analysis has a view of its own beside it.
 Page {
     id: page
 
@@ -13,6 +13,7 @@ Page {
 
     readonly property AnalysisController controller: AnalysisController {
         game: page.game
+        onMessageRequested: text => Navigation.showMessage(text)
     }
     readonly property bool wide: width >= 900
 
@@ -95,6 +96,7 @@ Page {
                 Layout.fillHeight: true
                 board: page.controller.board
                 markers: page.controller.markers
+                territory: page.controller.territory
             }
 
             // The legends share one band under the board whose height never changes, so that
@@ -209,9 +211,66 @@ Page {
             Layout.preferredHeight: page.wide ? 1 : Math.max(220, page.height * 0.38)
             spacing: 0
 
+            // The deep analysis: its button, then its progress with a way to stop it, then the
+            // choice between the two reviews.
+            ColumnLayout {
+                objectName: "deepBlock"
+                visible: page.controller.total > 0
+                Layout.fillWidth: true
+                Layout.margins: 8
+                spacing: 4
+
+                AppButton {
+                    objectName: "deepAnalyseButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: !page.controller.deepAnalysing && !page.controller.deepAnalysed
+                    text: "Derin analiz"
+                    icon.source: "qrc:/qt/qml/Morvelo/icons/head_gear.svg"
+                    onClicked: page.controller.runDeepAnalysis()
+                }
+                RowLayout {
+                    visible: page.controller.deepAnalysing
+                    Layout.fillWidth: true
+                    spacing: 8
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "deepProgressText"
+                            text: page.controller.deepProgressText
+                        }
+                        ProgressBar {
+                            objectName: "deepProgressBar"
+                            Layout.fillWidth: true
+                            value: page.controller.deepProgress
+                        }
+                    }
+                    AppButton {
+                        objectName: "deepCancelButton"
+                        kind: AppButton.Text
+                        text: "İptal"
+                        onClicked: page.controller.cancelDeepAnalysis()
+                    }
+                }
+                SegmentedChoice {
+                    objectName: "viewChoice"
+                    visible: page.controller.deepAnalysed
+                    Layout.fillWidth: true
+                    currentValue: page.controller.deepView
+                    options: [{ text: "Analiz", value: false }, { text: "Derin analiz", value: true }]
+                    onActivated: value => page.controller.deepView = value
+                }
+            }
+            Rectangle {
+                visible: page.controller.total > 0
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: AppTheme.colors.outlineVariant
+            }
+
             Item {
                 objectName: "chartArea"
-                visible: page.controller.analysed
+                visible: page.controller.chartShown
                 Layout.fillWidth: true
                 Layout.preferredHeight: 90
                 Layout.margins: 8
@@ -231,8 +290,21 @@ Page {
                     text: "Bu oyunda hamle yok."
                 }
             }
+            Label {
+                objectName: "ownershipSummary"
+                visible: page.controller.deepView
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                Layout.bottomMargin: 6
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: page.controller.ownershipSummary
+                font.pixelSize: 12
+                color: AppTheme.colors.onSurfaceVariant
+            }
             Rectangle {
-                visible: page.controller.analysed
+                visible: page.controller.chartShown
                 Layout.fillWidth: true
                 implicitHeight: 1
                 color: AppTheme.colors.outlineVariant
@@ -301,6 +373,7 @@ Page {
                             Label {
                                 Layout.fillWidth: true
                                 visible: row.modelData.subtitle !== ""
+                                wrapMode: Text.Wrap
                                 text: row.modelData.subtitle
                                 font.pixelSize: 12
                                 color: AppTheme.colors.onSurfaceVariant

@@ -20,20 +20,52 @@ QString colorWord(StoneColor color) {
     return color == StoneColor::black ? QStringLiteral("Siyah") : QStringLiteral("Beyaz");
 }
 
+// A point belongs to a colour on the ownership map when the playouts give it that colour at
+// least this clearly.
+constexpr float kOwnedThreshold = 0.5f;
+
+// The final position's owners as the board view shades them: empty points by the ownership
+// map, dead stones as their opponent's.
+BoardPosition ownersOf(const GoBoard& board, const engine::OwnershipEstimate& estimate) {
+    GoBoard owners(board.size());
+    if (estimate.ownership.size() != static_cast<size_t>(board.totalPoints())) return BoardPosition(owners);
+    for (int i = 0; i < board.totalPoints(); ++i) {
+        const float o = estimate.ownership[i];
+        if (board.atIndex(i) == StoneColor::empty && std::abs(o) >= kOwnedThreshold) {
+            owners.setAtIndex(i, o > 0 ? StoneColor::black : StoneColor::white);
+        }
+    }
+    for (const Point& p : estimate.deadStones) owners.setAt(p.x, p.y, opponentOf(board.at(p.x, p.y)));
+    return BoardPosition(owners);
+}
+
 }  // namespace
 
 AnalysisController::AnalysisController(QObject* parent)
-    : QObject(parent), _progressPoll(new QTimer(this)) {
-    // The analyzer reports progress on its worker; the screen reads the count from here.
+    : QObject(parent), _progressPoll(new QTimer(this)), _deepProgressPoll(new QTimer(this)) {
+    // The analyzers report progress on their workers; the screen reads the counts from here.
     _progressPoll->setInterval(50);
+    _deepProgressPoll->setInterval(100);
 }
 
-AnalysisController::~AnalysisController() { _reviewStop.request_stop(); }
+AnalysisController::~AnalysisController() {
+    _reviewStop.request_stop();
+    _deepStop.request_stop();
+}
 
 void AnalysisController::_dropPendingWork() {
     ++_generation;
     _progressPoll->stop();
     _reviewStop.request_stop();
+    _stopDeepAnalysis();
+}
+
+void AnalysisController::_stopDeepAnalysis() {
+    _deepRuns.invalidate();
+    _deepStop.request_stop();
+    _deepProgressPoll->stop();
+    _deepAnalysing = false;
+    _deepProgress = 0;
 }
 
 void AnalysisController::setGame(const GoGameValue& game) {
@@ -46,10 +78,13 @@ void AnalysisController::setGame(const GoGameValue& game) {
     _suggestionsShown = false;
     _suggestionsLoading = false;
     _suggestionCache.clear();
+    _deepAnalysis.reset();
+    _deepView = false;
     _selected = total();
     _refreshBoard();
     emit gameChanged();
     emit analysisChanged();
+    emit deepAnalysisChanged();
     emit rowsChanged();
     emit selectionChanged();
 }
@@ -86,7 +121,12 @@ QVariantMap AnalysisController::markers() const {
         }
         return marks;
     }
-    if (_evaluations && _selected >= 1) {
+    if (_selected < 1) return marks;
+    if (deepView()) {
+        const engine::DeepMoveEvaluation& evaluation = _deepAnalysis->moves[_selected - 1];
+        if (evaluation.move) marks.insert(key(*evaluation.move), kRed);
+        if (evaluation.bestMove) marks.insert(key(*evaluation.bestMove), kGreen);
+    } else if (_evaluations) {
         const MoveEvaluation& evaluation = (*_evaluations)[_selected - 1];
         if (evaluation.move) marks.insert(key(*evaluation.move), kRed);
         if (evaluation.bestMove) marks.insert(key(*evaluation.bestMove), kGreen);
@@ -110,7 +150,12 @@ bool AnalysisController::suggestionLegendVisible() const {
 }
 
 bool AnalysisController::showPlayedLegend() const {
-    if (_suggestionsShown || !_evaluations || _selected < 1) return false;
+    if (_suggestionsShown || _selected < 1) return false;
+    if (deepView()) {
+        const engine::DeepMoveEvaluation& evaluation = _deepAnalysis->moves[_selected - 1];
+        return evaluation.move.has_value() || evaluation.bestMove.has_value();
+    }
+    if (!_evaluations) return false;
     const MoveEvaluation& evaluation = (*_evaluations)[_selected - 1];
     return evaluation.move.has_value() || evaluation.bestMove.has_value();
 }
@@ -126,6 +171,7 @@ QVariantList AnalysisController::moveRows() const {
     const auto title = [size](StoneColor color, const std::optional<Point>& point) {
         return colorWord(color) + u' ' + (point ? coordLabel(point->x, point->y, size) : QStringLiteral("Pas"));
     };
+    if (deepView()) return _deepMoveRows();
     if (_evaluations) {
         for (const MoveEvaluation& evaluation : *_evaluations) {
             const QString badge = evaluation.loss >= 8.0 ? QStringLiteral("blunder")
@@ -153,12 +199,121 @@ QVariantList AnalysisController::moveRows() const {
     return rows;
 }
 
+QVariantList AnalysisController::_deepMoveRows() const {
+    QVariantList rows;
+    const int size = _game.game().boardSize();
+    for (const engine::DeepMoveEvaluation& e : _deepAnalysis->moves) {
+        const QString badge = (e.scoreLoss >= 8.0 || e.winRateLoss >= 0.2)    ? QStringLiteral("blunder")
+                              : (e.scoreLoss >= 3.0 || e.winRateLoss >= 0.08) ? QStringLiteral("mistake")
+                                                                               : QStringLiteral("plain");
+        const long percent = std::lround(e.winRateLoss * 100);
+        QString subtitle;
+        if (e.scoreLoss > 0.5 || percent >= 1) {
+            subtitle = tr("Kayıp: %1 puan").arg(QString::number(e.scoreLoss, 'f', 1));
+            if (percent >= 1) subtitle += tr(", kazanma olasılığı −%%1").arg(percent);
+            if (e.bestMove) subtitle += tr(" · En iyi: %1").arg(coordLabel(e.bestMove->x, e.bestMove->y, size));
+        }
+        rows.append(QVariantMap{
+            {QStringLiteral("number"), e.moveNumber},
+            {QStringLiteral("title"), colorWord(e.color) + u' ' +
+                                          (e.move ? coordLabel(e.move->x, e.move->y, size) : QStringLiteral("Pas"))},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("badge"), badge}});
+    }
+    return rows;
+}
+
 QVariantList AnalysisController::chartValues() const {
     QVariantList values;
-    if (_evaluations) {
+    if (deepView()) {
+        for (const engine::DeepMoveEvaluation& e : _deepAnalysis->moves) values.append(e.after.blackScore);
+    } else if (_evaluations) {
         for (const MoveEvaluation& evaluation : *_evaluations) values.append(evaluation.scoreAfter);
     }
     return values;
+}
+
+bool AnalysisController::chartShown() const { return deepView() || analysed(); }
+
+QString AnalysisController::deepProgressText() const {
+    return tr("Derin analiz ediliyor… %%1").arg(std::lround(_deepProgress * 100));
+}
+
+QString AnalysisController::ownershipSummary() const {
+    if (!_deepAnalysis) return {};
+    const engine::OwnershipEstimate& estimate = _deepAnalysis->finalOwnership;
+    const double margin = estimate.blackMargin;
+    QString text = margin == 0 ? tr("Son konum tahmini: berabere")
+                               : tr("Son konum tahmini: %1 %2 puan önde")
+                                     .arg(margin > 0 ? colorWord(StoneColor::black) : colorWord(StoneColor::white),
+                                          komiText(std::abs(margin)));
+    if (!estimate.deadStones.empty()) text += tr(", %1 ölü taş").arg(estimate.deadStones.size());
+    return text;
+}
+
+void AnalysisController::setDeepView(bool deep) {
+    deep = deep && _deepAnalysis;
+    if (deep == _deepView) return;
+    _deepView = deep;
+    _refreshBoard();
+    emit deepAnalysisChanged();
+    emit analysisChanged();
+    emit rowsChanged();
+    emit selectionChanged();
+}
+
+void AnalysisController::runDeepAnalysis() {
+    if (_game.isNull() || _deepAnalysing || _deepAnalysis) return;
+    _deepAnalysing = true;
+    _deepProgress = 0;
+    const quint64 run = _deepRuns.next();
+    auto done = std::make_shared<std::atomic<int>>(0);
+    const int steps = engine::DeepAnalyzer::stepsFor(total());
+    QObject::disconnect(_deepProgressPoll, nullptr, this, nullptr);
+    connect(_deepProgressPoll, &QTimer::timeout, this, [this, done, steps] {
+        const double progress = static_cast<double>(done->load()) / steps;
+        if (progress == _deepProgress) return;
+        _deepProgress = progress;
+        emit deepAnalysisChanged();
+    });
+    _deepProgressPoll->start();
+    _deepStop = std::stop_source();
+    runInBackground(
+        this,
+        [game = _game.game(), options = _deepOptions, done, stop = _deepStop.get_token()] {
+            return engine::DeepAnalyzer(options).analyze(game, [done](int positions, int) { *done = positions; }, stop);
+        },
+        [this, run](std::optional<engine::DeepAnalysis> analysis) {
+            if (!_deepRuns.isCurrent(run)) return;
+            _deepProgressPoll->stop();
+            _deepAnalysing = false;
+            if (!analysis) {
+                _deepProgress = 0;
+                emit deepAnalysisChanged();
+                return;
+            }
+            _deepAnalysis = std::move(analysis);
+            _deepProgress = 1;
+            _deepView = true;
+            _refreshBoard();
+            emit deepAnalysisChanged();
+            emit analysisChanged();
+            emit rowsChanged();
+            emit selectionChanged();
+        },
+        [this, run](const QString& error) {
+            if (!_deepRuns.isCurrent(run)) return;
+            _stopDeepAnalysis();
+            emit deepAnalysisChanged();
+            emit messageRequested(tr("Derin analiz yapılamadı: ") + error);
+        });
+    emit deepAnalysisChanged();
+}
+
+void AnalysisController::cancelDeepAnalysis() {
+    if (!_deepAnalysing) return;
+    _stopDeepAnalysis();
+    emit deepAnalysisChanged();
 }
 
 void AnalysisController::selectMove(int k) {
@@ -171,10 +326,11 @@ void AnalysisController::selectMove(int k) {
 }
 
 void AnalysisController::selectChartFraction(double fraction) {
-    if (!_evaluations || _evaluations->empty()) return;
+    // One chart value per move record, in order, in either view.
+    const qsizetype count = chartValues().size();
+    if (count == 0) return;
     const double f = std::clamp(fraction, 0.0, 1.0);
-    const auto index = static_cast<size_t>(std::lround(f * static_cast<double>(_evaluations->size() - 1)));
-    selectMove((*_evaluations)[index].moveNumber);
+    selectMove(static_cast<int>(std::lround(f * static_cast<double>(count - 1))) + 1);
 }
 
 void AnalysisController::runAnalysis() {
@@ -253,10 +409,14 @@ void AnalysisController::_loadSuggestionsFor(int s) {
 void AnalysisController::_refreshBoard() {
     if (_game.isNull()) {
         _board = BoardPosition();
+        _territory = BoardPosition();
         return;
     }
     const int n = (_suggestionsShown && _selected >= 1) ? _selected - 1 : _selected;
-    _board = BoardPosition(_game.game().boardAtMove(n));
+    const GoBoard board = _game.game().boardAtMove(n);
+    const bool finalOwnership = deepView() && !_suggestionsShown && _selected == total();
+    _territory = finalOwnership ? ownersOf(board, _deepAnalysis->finalOwnership) : BoardPosition();
+    _board = BoardPosition(board);
 }
 
 void AnalysisController::close() { _dropPendingWork(); }

@@ -15,6 +15,7 @@
 #include "ai/analysis/move_analysis.h"
 #include "ai/heuristic_ai.h"
 #include "async_work.h"
+#include "engine/deep_analysis.h"
 #include "ui/screens/game_values.h"
 #include "ui/widgets/board_position.h"
 
@@ -22,7 +23,10 @@ namespace kestrin {
 
 // The analysis screen: steps through a game, runs the computer's review of every move,
 // and shows the played and preferred points, the estimated losses, the score curve and, on
-// request, ranked suggestions for the position before a move. It never changes the game.
+// request, ranked suggestions for the position before a move. Beside that review, a deep
+// analysis by the strong engine gives each move's loss in win rate and in points, the
+// engine's choice and the final position's ownership, shown in a view of its own. It never
+// changes the game.
 class AnalysisController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,8 +52,23 @@ class AnalysisController : public QObject {
     // One map per row of the move list: number, title, subtitle, badge ("plain", "mistake",
     // "blunder"), selected.
     Q_PROPERTY(QVariantList moveRows READ moveRows NOTIFY rowsChanged)
-    // The score after each analysed move, black − (white + komi).
+    // The score after each analysed move, black − (white + komi); in the deep view Black's
+    // expected margin after each move.
     Q_PROPERTY(QVariantList chartValues READ chartValues NOTIFY analysisChanged)
+    // The score chart has values to show in the current view.
+    Q_PROPERTY(bool chartShown READ chartShown NOTIFY analysisChanged)
+    // The owners of the final position in the deep view at the last move; null otherwise.
+    Q_PROPERTY(kestrin::BoardPosition territory READ territory NOTIFY selectionChanged)
+
+    Q_PROPERTY(bool deepAnalysing READ deepAnalysing NOTIFY deepAnalysisChanged)
+    Q_PROPERTY(bool deepAnalysed READ deepAnalysed NOTIFY deepAnalysisChanged)
+    // 0–1 while the deep analysis runs.
+    Q_PROPERTY(double deepProgress READ deepProgress NOTIFY deepAnalysisChanged)
+    Q_PROPERTY(QString deepProgressText READ deepProgressText NOTIFY deepAnalysisChanged)
+    // The deep analysis's results are the ones shown (move list, markers, chart).
+    Q_PROPERTY(bool deepView READ deepView WRITE setDeepView NOTIFY deepAnalysisChanged)
+    // "Son konum tahmini: …" once the deep analysis has completed.
+    Q_PROPERTY(QString ownershipSummary READ ownershipSummary NOTIFY deepAnalysisChanged)
 
 public:
     static constexpr int kAnalysisLevel = 4;
@@ -76,6 +95,19 @@ public:
     QString positionText() const;
     QVariantList moveRows() const;
     QVariantList chartValues() const;
+    bool chartShown() const;
+    BoardPosition territory() const { return _territory; }
+    bool deepAnalysing() const { return _deepAnalysing; }
+    bool deepAnalysed() const { return _deepAnalysis.has_value(); }
+    double deepProgress() const { return _deepProgress; }
+    QString deepProgressText() const;
+    bool deepView() const { return _deepView && _deepAnalysis; }
+    void setDeepView(bool deep);
+    QString ownershipSummary() const;
+
+    const std::optional<engine::DeepAnalysis>& deepAnalysis() const { return _deepAnalysis; }
+    // The budget and seed of the deep analysis; tests use a small budget.
+    void setDeepAnalysisOptions(const engine::DeepAnalysisOptions& options) { _deepOptions = options; }
 
     const std::optional<std::vector<MoveEvaluation>>& evaluations() const { return _evaluations; }
     // The cached suggestions for move s, when loaded.
@@ -86,6 +118,10 @@ public:
     Q_INVOKABLE void jumpToStart() { selectMove(0); }
     Q_INVOKABLE void jumpToEnd() { selectMove(total()); }
     Q_INVOKABLE void runAnalysis();
+    // Starts the deep analysis; once it completes its view is shown.
+    Q_INVOKABLE void runDeepAnalysis();
+    // Stops the deep analysis; nothing of it is kept.
+    Q_INVOKABLE void cancelDeepAnalysis();
     Q_INVOKABLE void toggleSuggestions();
     // A tap on the score chart at this fraction of its width.
     Q_INVOKABLE void selectChartFraction(double fraction);
@@ -100,12 +136,16 @@ signals:
     void selectionChanged();
     void analysisChanged();
     void rowsChanged();
+    void deepAnalysisChanged();
+    void messageRequested(const QString& text);
 
 private:
     void _loadSuggestionsFor(int s);
     void _refreshBoard();
-    // Stops the running review and drops every answer still on its way.
+    // Stops the running reviews and drops every answer still on its way.
     void _dropPendingWork();
+    void _stopDeepAnalysis();
+    QVariantList _deepMoveRows() const;
 
     GoGameValue _game;
     int _selected = 0;
@@ -120,6 +160,17 @@ private:
     quint64 _generation = 0;
     std::stop_source _reviewStop;
     QTimer* _progressPoll;
+
+    engine::DeepAnalysisOptions _deepOptions;
+    std::optional<engine::DeepAnalysis> _deepAnalysis;
+    bool _deepAnalysing = false;
+    double _deepProgress = 0;
+    bool _deepView = false;
+    BoardPosition _territory;
+    // Bumped by every start, cancel and close of the deep analysis.
+    RequestSerial _deepRuns;
+    std::stop_source _deepStop;
+    QTimer* _deepProgressPoll;
 };
 
 }  // namespace kestrin

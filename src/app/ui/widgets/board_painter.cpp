@@ -80,6 +80,23 @@ void paintTerritory(QPainter& painter, const BoardMetrics& m, const GoBoard& own
     }
 }
 
+// A stone on a point owned by the other colour is dead: a square of the owner's colour on
+// it, drawn over the stone (as Go programs mark dead stones) since the area shading under the
+// stones would not show there.
+void paintDeadStoneMarks(QPainter& painter, const BoardMetrics& m, const GoBoard& board,
+                         const GoBoard& owners) {
+    const double half = 0.2 * m.cell;
+    for (int i = 0; i < owners.totalPoints(); ++i) {
+        const StoneColor owner = owners.atIndex(i);
+        const StoneColor stone = board.atIndex(i);
+        if (owner == StoneColor::empty || stone == StoneColor::empty || stone == owner) continue;
+        const QPointF c = m.pointOffset(i % m.size, i / m.size);
+        painter.setPen(QPen(stoneShade(stone), 1.0));
+        painter.setBrush(stoneShade(owner));
+        painter.drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
+    }
+}
+
 // One stone with its shadow: the blurred disc, the stone and, for white, its outline.
 void paintStone(QPainter& painter, QPointF c, double radius, StoneColor drawn) {
     paintBlurredDisc(painter, c + QPointF(0.6, 1.2), radius, 1.5, QColor(0, 0, 0, 64));
@@ -328,6 +345,9 @@ void paintBoard(QPainter& painter, const BoardScene& scene, double side) {
     paintBackground(painter, m, scene.showCoordinates);
     if (scene.territory && scene.territory->size() == m.size) paintTerritory(painter, m, *scene.territory);
     paintStones(painter, m, scene);
+    if (scene.territory && scene.territory->size() == m.size) {
+        paintDeadStoneMarks(painter, m, *scene.board, *scene.territory);
+    }
     if (scene.koPoint) paintKoMarker(painter, m, *scene.board, *scene.koPoint);
     if (scene.hoveredIndex && (scene.previewColor == StoneColor::black ||
                                scene.previewColor == StoneColor::white)) {
