@@ -327,6 +327,23 @@ const ScreenSample kScreens[] = {
      "    onTriggered: if (p.controller.analysed) { p.controller.selectMove(12); p.controller.toggleSuggestions(); stop() } }\n"
      "  readonly property bool settled: controller.suggestionsShown && controller.suggestionLegendVisible }",
      nullptr, nullptr, 0, 0, 20000},
+    {"analysis-deep",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+     "  Component.onCompleted: controller.runDeepAnalysis()\n"
+     "  readonly property bool settled: controller.deepAnalysed }",
+     nullptr, nullptr, 0, 0, 60000},
+    {"analysis-deep-move",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
+     "  property bool settled: false\n"
+     "  Component.onCompleted: controller.runDeepAnalysis()\n"
+     "  Timer { running: true; interval: 50; repeat: true\n"
+     "    onTriggered: if (p.controller.deepAnalysed) { p.controller.selectMove(16); p.settled = true; stop() } } }",
+     nullptr, nullptr, 0, 0, 60000},
+    {"analysis-deep-running",
+     "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(13)\n"
+     "  Component.onCompleted: controller.runDeepAnalysis()\n"
+     "  readonly property bool settled: controller.deepProgress > 0.1 }",
+     nullptr, nullptr, 0, 0, 60000},
     {.name = "analysis-narrow",
      .qml = "import MorveloScreenshots\nAnalysisScreen { id: p; game: Screenshots.sampleGame(9)\n"
             "  property bool settled: false\n"

@@ -67,8 +67,17 @@ PositionValue searchPosition(const Position& p, double komi, std::int64_t playou
     search.setRoot(root, std::nullopt);
     const SearchResult result = search.run({std::chrono::hours(24), playouts});
 
+    // The value of the position is that of all its playouts, as the score is: the most
+    // visited move's win rate alone is the largest of several noisy figures, which would
+    // make every move look a few percent worse than the one before it.
+    double wins = 0;
+    double visits = 0;
+    for (const MoveStats& m : result.moves) {
+        wins += m.winRate * m.visits;
+        visits += m.visits;
+    }
     PositionValue value;
-    const double winRate = result.bestWinRate();
+    const double winRate = visits > 0 ? wins / visits : 0.5;
     value.blackWinRate = p.toMove == StoneColor::black ? winRate : 1 - winRate;
     value.blackScore = result.meanScore;
     if (result.bestMove() != kPass) {

@@ -53,7 +53,8 @@ struct DeepAnalysis {
 
 // Reviews a game with the strong engine: every position of the game gets a search of a fixed
 // number of playouts, and each record's loss is the difference between the mover's value of
-// the position before it and of the position after it, both as a win rate and as a score.
+// the position before it and of the position after it, both as a win rate and as a score
+// (each the mean over all the position's playouts).
 // A record that plays the engine's own choice loses nothing. A position whose game has ended
 // (two passes) is worth its count as it stands, every stone alive, which is how the game is
 // scored: a pass that leaves dead stones in one's own area shows the points it gives away.

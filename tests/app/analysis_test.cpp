@@ -208,9 +208,7 @@ private slots:
         for (const QVariant& row : rows) {
             const QVariantMap map = row.toMap();
             const engine::DeepMoveEvaluation& e = deep.moves[map.value("number").toInt() - 1];
-            const QString badge = (e.scoreLoss >= 8 || e.winRateLoss >= 0.2)   ? "blunder"
-                                  : (e.scoreLoss >= 3 || e.winRateLoss >= 0.08) ? "mistake"
-                                                                                 : "plain";
+            const QString badge = e.scoreLoss >= 8 ? "blunder" : e.scoreLoss >= 3 ? "mistake" : "plain";
             QCOMPARE(map.value("badge").toString(), badge);
             const QString subtitle = map.value("subtitle").toString();
             QCOMPARE(subtitle.isEmpty(), e.scoreLoss <= 0.5 && e.winRateLoss < 0.005);

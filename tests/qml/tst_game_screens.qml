@@ -167,6 +167,49 @@ Item {
             compare(board.height, boardHeight, "the suggestion legend must not resize the board")
         }
 
+        // The deep analysis shows its progress, can be stopped, and once run offers its own
+        // view beside the review.
+        function test_deepAnalysisRunsStopsAndSwitchesViews() {
+            const game = openGame()
+            tap(game, 2, 2)
+            tap(game, 6, 6)
+            tap(game, 0, 8)
+            const page = stack.push(analysisScreen, { game: game.controller.gameForAnalysis() }, StackView.Immediate)
+            waitForRendering(page)
+            const start = findChild(page, "deepAnalyseButton")
+            verify(start.visible)
+            verify(!findChild(page, "viewChoice").visible)
+            mouseClick(start)
+            verify(page.controller.deepAnalysing)
+            verify(!start.visible)
+            verify(findChild(page, "deepProgressBar").visible)
+            compare(findChild(page, "deepProgressText").text.indexOf("Derin analiz ediliyor… %"), 0)
+            mouseClick(findChild(page, "deepCancelButton"))
+            verify(!page.controller.deepAnalysing)
+            tryVerify(() => start.visible)
+
+            mouseClick(start)
+            tryVerify(() => page.controller.deepAnalysed, 60000)
+            waitForRendering(page)
+            verify(!start.visible)
+            verify(!findChild(page, "deepProgressBar").visible)
+            const views = findChild(page, "viewChoice")
+            verify(views.visible)
+            verify(page.controller.deepView)
+            verify(findChild(page, "chartArea").visible)
+            verify(findChild(page, "ownershipSummary").text.startsWith("Son konum tahmini: "))
+            verify(!findChild(page, "board").territory.isNull)
+            compare(findChild(page, "moveList").count, 3)
+
+            mouseClick(findChild(views, "segment_Analiz"))
+            verify(!page.controller.deepView)
+            verify(!findChild(page, "chartArea").visible)
+            verify(!findChild(page, "ownershipSummary").visible)
+            verify(findChild(page, "board").territory.isNull)
+            mouseClick(findChild(views, "segment_Derin analiz"))
+            verify(page.controller.deepView)
+        }
+
         // The analysis opens on the last move, and its row is in view although the list is
         // much longer than the panel.
         function test_moveListShowsTheSelectedMoveOnOpening() {

@@ -203,14 +203,15 @@ QVariantList AnalysisController::_deepMoveRows() const {
     QVariantList rows;
     const int size = _game.game().boardSize();
     for (const engine::DeepMoveEvaluation& e : _deepAnalysis->moves) {
-        const QString badge = (e.scoreLoss >= 8.0 || e.winRateLoss >= 0.2)    ? QStringLiteral("blunder")
-                              : (e.scoreLoss >= 3.0 || e.winRateLoss >= 0.08) ? QStringLiteral("mistake")
-                                                                               : QStringLiteral("plain");
+        // The same classes of points as the other review, so that a colour means one thing.
+        const QString badge = e.scoreLoss >= 8.0   ? QStringLiteral("blunder")
+                              : e.scoreLoss >= 3.0 ? QStringLiteral("mistake")
+                                                   : QStringLiteral("plain");
         const long percent = std::lround(e.winRateLoss * 100);
         QString subtitle;
         if (e.scoreLoss > 0.5 || percent >= 1) {
             subtitle = tr("Kayıp: %1 puan").arg(QString::number(e.scoreLoss, 'f', 1));
-            if (percent >= 1) subtitle += tr(", kazanma olasılığı −%%1").arg(percent);
+            if (percent >= 1) subtitle += tr(", şans −%%1").arg(percent);
             if (e.bestMove) subtitle += tr(" · En iyi: %1").arg(coordLabel(e.bestMove->x, e.bestMove->y, size));
         }
         rows.append(QVariantMap{
