@@ -4,17 +4,16 @@
 #include "backend/e2e_support.h"
 #include "backend/emulator.h"
 #include "backend/online_game_service.h"
+#include "backend/signed_in_player.h"
 #include "backend/supabase/supabase_client.h"
+#include "backend/tcp_relay.h"
 #include "ui/screens/online_game_controller.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
 
@@ -24,87 +23,6 @@ using namespace kestrin::supabase;
 namespace {
 
 constexpr int kWaitMs = 20'000;
-
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
-
-// Forwards TCP connections to the emulator. Down, it refuses connections and drops the open
-// ones, as a lost network would; blocking websockets drops only the realtime connections.
-class TcpRelay : public QObject {
-public:
-    explicit TcpRelay(const QUrl& target) : _target(target) {
-        _server.listen(QHostAddress::LocalHost, 0);
-        _port = _server.serverPort();
-        connect(&_server, &QTcpServer::newConnection, this, &TcpRelay::_accept);
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_port)); }
-
-    void setDown(bool down) {
-        if (down) {
-            _server.close();
-            _dropAll();
-        } else {
-            _server.listen(QHostAddress::LocalHost, _port);
-        }
-    }
-
-    void setBlockWebsockets(bool block) {
-        _blockWebsockets = block;
-        if (block) _dropAll();
-    }
-
-private:
-    void _accept() {
-        while (QTcpSocket* inbound = _server.nextPendingConnection()) {
-            auto* outbound = new QTcpSocket(inbound);
-            auto pending = std::make_shared<QByteArray>();
-            auto first = std::make_shared<bool>(true);
-            connect(inbound, &QTcpSocket::readyRead, inbound, [=, this] {
-                const QByteArray data = inbound->readAll();
-                if (*first && _blockWebsockets && data.toLower().contains("upgrade: websocket")) {
-                    inbound->abort();
-                    return;
-                }
-                *first = false;
-                if (outbound->state() == QAbstractSocket::ConnectedState) {
-                    outbound->write(data);
-                } else {
-                    pending->append(data);
-                }
-            });
-            connect(outbound, &QTcpSocket::connected, inbound, [=] { outbound->write(*pending); });
-            connect(outbound, &QTcpSocket::readyRead, inbound, [=] { inbound->write(outbound->readAll()); });
-            connect(outbound, &QTcpSocket::disconnected, inbound, [=] { inbound->disconnectFromHost(); });
-            connect(inbound, &QTcpSocket::disconnected, inbound, [=] {
-                outbound->abort();
-                inbound->deleteLater();
-            });
-            outbound->connectToHost(_target.host(), static_cast<quint16>(_target.port()));
-            _open.append(inbound);
-        }
-    }
-
-    void _dropAll() {
-        for (const QPointer<QTcpSocket>& socket : std::as_const(_open)) {
-            if (socket) socket->abort();
-        }
-        _open.clear();
-    }
-
-    QUrl _target;
-    QTcpServer _server;
-    quint16 _port = 0;
-    bool _blockWebsockets = false;
-    QList<QPointer<QTcpSocket>> _open;
-};
-
-// One signed-in user with their own client.
-struct Player {
-    std::unique_ptr<SupabaseClient> client;
-    QString id;
-    QString username;
-    std::unique_ptr<OnlineGameService> games;
-};
 
 size_t movesOf(const OnlineGameController& screen) {
     return screen.game() ? screen.game()->moves().size() : 0;
@@ -148,21 +66,7 @@ void OnlineGameScreenTest::initTestCase() {
 }
 
 Player OnlineGameScreenTest::signUp(const QString& prefix, const QUrl& url) {
-    Player player;
-    player.client = std::make_unique<SupabaseClient>(url.isEmpty() ? _emulator.url : url, _emulator.publishableKey,
-                                                     QStringLiteral("morvelo-online-screen-") + uniqueSuffix());
-    const QString suffix = uniqueSuffix();
-    player.username = prefix + u'_' + suffix;
-    const auto outcome = settle(player.client->auth().signUp(QStringLiteral("%1-%2@example.org").arg(prefix, suffix),
-                                                             QStringLiteral("correct-horse-7"),
-                                                             {{"username", player.username.toStdString()}}));
-    if (outcome.value && outcome.value->session) {
-        player.id = outcome.value->session->user.id;
-    } else {
-        qWarning("sign-up of %s %s", qPrintable(player.username), qPrintable(outcome.describe()));
-    }
-    player.games = std::make_unique<OnlineGameService>(*player.client);
-    return player;
+    return signUpPlayer(_emulator, prefix, url);
 }
 
 QString OnlineGameScreenTest::invite(Player& black, Player& white) {

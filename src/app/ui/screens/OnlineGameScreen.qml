@@ -47,7 +47,10 @@ Page {
             visible: page.wide
             Repeater {
                 model: page.chips
-                delegate: InfoChip {}
+                delegate: InfoChip {
+                    required property string modelData
+                    text: modelData
+                }
             }
         }
         ToolButton {
@@ -99,7 +102,10 @@ Page {
         visible: !page.wide && page.chips.length > 0
         Repeater {
             model: narrowChips.visible ? page.chips : []
-            delegate: InfoChip {}
+            delegate: InfoChip {
+                required property string modelData
+                text: modelData
+            }
         }
     }
 
@@ -323,21 +329,6 @@ Page {
                     implicitHeight: 32
                 }
             }
-        }
-    }
-
-    component InfoChip: Rectangle {
-        required property string modelData
-        objectName: "chip"
-        implicitWidth: chipLabel.implicitWidth + 20
-        implicitHeight: 28
-        radius: 8
-        color: AppTheme.colors.secondaryContainer
-        Label {
-            id: chipLabel
-            anchors.centerIn: parent
-            text: parent.modelData
-            color: AppTheme.colors.onSecondaryContainer
         }
     }
 

@@ -4,27 +4,46 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Morvelo
 
-// A local game of the card variant, passed between two players at one device. Wide windows
-// put the controls beside the board; narrow ones above and below it.
+// A game of the card variant: local, passed between two players at one device, or online,
+// one row of "online_games" followed live (`onlineGameId` set). Wide windows put the controls
+// beside the board; narrow ones above and below it.
 Page {
     id: page
 
     property int boardSize: 13
     property real komi: 6.5
+    // Empty for a local game.
+    property string onlineGameId: ""
 
     readonly property VarkandeGameController controller: VarkandeGameController {
         onRevealRequested: reveal.open()
+        onRevealDismissed: reveal.close()
     }
     readonly property bool wide: width > height * 1.15
+    readonly property bool showGame: page.controller.started && !page.controller.loadError
+                                     && !page.controller.closedText
 
-    Component.onCompleted: controller.startLocal(boardSize, komi)
+    Component.onCompleted: {
+        if (onlineGameId)
+            controller.openOnline(onlineGameId)
+        else
+            controller.startLocal(boardSize, komi)
+    }
+    Component.onDestruction: controller.close()
 
     header: AppBar {
         title: page.controller.title
+        InfoChip {
+            objectName: "watchingChip"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: page.showGame && page.controller.spectator
+            text: "İzliyorsun"
+        }
         Label {
             objectName: "deckCount"
-            visible: text !== ""
+            visible: text !== "" && page.showGame
             text: page.controller.deckText
+            leftPadding: 8
             rightPadding: 12
             color: AppTheme.colors.onSurfaceVariant
         }
@@ -104,11 +123,28 @@ Page {
         }
     }
 
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: page.controller.loading
+        running: visible
+    }
+
+    Label {
+        objectName: "centredText"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: !page.controller.loading && text.length > 0
+        text: page.controller.loadError || page.controller.closedText
+    }
+
     // Wide windows fit everything beside the board. Narrow ones stack the panels above and
     // below a board that keeps most of the height, and scroll when they need more.
     Flickable {
         id: scroller
         anchors.fill: parent
+        visible: page.showGame
         contentWidth: width
         contentHeight: page.wide ? height : grid.implicitHeight + 24
         interactive: contentHeight > height
@@ -176,7 +212,7 @@ Page {
                         ToolButton {
                             objectName: "rotateButton"
                             visible: page.controller.pendingIsShape
-                            enabled: page.controller.running
+                            enabled: page.controller.canAct
                             icon.source: "qrc:/qt/qml/Morvelo/icons/rotate.svg"
                             ToolTip.visible: hovered
                             ToolTip.text: "Şekli döndür (önizleme)"
@@ -214,7 +250,7 @@ Page {
                         objectName: "blockButton"
                         Layout.fillWidth: true
                         visible: page.controller.showBlockButton
-                        enabled: page.controller.running
+                        enabled: page.controller.canAct
                         text: "Önceki Hamleyi İptal Et"
                                             onClicked: page.controller.blockLastMove()
                     }
@@ -241,7 +277,7 @@ Page {
                             objectName: "clearShapeButton"
                             kind: AppButton.Text
                             text: "Temizle"
-                            enabled: page.controller.running
+                            enabled: page.controller.canAct
                             onClicked: page.controller.clearShape()
                         }
                         FilledButton {
@@ -284,7 +320,7 @@ Page {
                 lastMoveIndex: page.controller.lastMoveIndex
                 koPoint: page.controller.koPoint
                 markers: page.controller.markers
-                interactive: page.controller.running
+                interactive: page.controller.canAct
                 showCoordinates: true
                 previewColor: page.controller.previewColor
                 onTapped: (x, y) => page.controller.tapPoint(x, y)
@@ -313,10 +349,58 @@ Page {
                     chipsEnabled: page.controller.whiteHandEnabled
                 }
     
+                // A change the server has not stored: it stays on the board until it is retried.
+                Rectangle {
+                    objectName: "pendingBar"
+                    Layout.fillWidth: true
+                    implicitHeight: pendingRow.implicitHeight + 12
+                    visible: page.controller.writePending
+                    radius: 8
+                    color: AppTheme.colors.errorContainer
+                    RowLayout {
+                        id: pendingRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 4
+                        Label {
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: page.controller.pendingText
+                            color: AppTheme.colors.onErrorContainer
+                        }
+                        AppButton {
+                            objectName: "retryButton"
+                            text: "Yeniden Dene"
+                            onClicked: page.controller.retryWrite()
+                        }
+                    }
+                }
+
+                // Online, each player speaks for their own colour, whoever is to move.
+                ColumnLayout {
+                    objectName: "onlineConvertRow"
+                    Layout.fillWidth: true
+                    visible: page.controller.online && page.controller.showConvertRow
+                    spacing: 4
+                    Label {
+                        objectName: "convertText"
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        color: AppTheme.colors.onSurfaceVariant
+                        text: page.controller.convertText
+                    }
+                    AppButton {
+                        objectName: "convertButton"
+                        text: page.controller.convertButtonText
+                        enabled: page.controller.canToggleConvert
+                        onClicked: page.controller.toggleMyConvertRequest()
+                    }
+                }
+
                 Flow {
                     objectName: "convertRow"
                     Layout.fillWidth: true
-                    visible: page.controller.showConvertRow
+                    visible: !page.controller.online && page.controller.showConvertRow
                     spacing: 6
                     Label {
                         height: 48
@@ -375,7 +459,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         text: "Terk Et"
-                        enabled: page.controller.running
+                        enabled: page.controller.canAct
                         onClicked: resignDialog.open()
                     }
                 }
@@ -392,7 +476,8 @@ Page {
         onConfirmed: page.controller.resign()
     }
 
-    // A local game lives only on this screen: leaving it while it runs loses it.
+    // A local game lives only on this screen: leaving it while it runs loses it. (The server
+    // keeps an online one.)
     function confirmLeave() {
         if (!page.controller.inProgress)
             return true

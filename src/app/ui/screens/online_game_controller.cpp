@@ -6,9 +6,9 @@
 
 #include "backend/game_chat_service.h"
 #include "backend/online_game_service.h"
-#include "backend/supabase/backend_error.h"
 #include "backend/supabase/supabase_client.h"
 #include "core/sgf_writer.h"
+#include "ui/screens/online_write.h"
 
 namespace kestrin {
 
@@ -16,16 +16,6 @@ namespace {
 
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
-}
-
-// The server refused the write for what it holds (the turn rule, a row that is gone or not
-// mine): retrying the same write cannot succeed. Anything else (no connection, a server
-// fault, an expired session) may go through later.
-bool isRefusal(const std::exception& error) {
-    const auto* database = dynamic_cast<const supabase::DatabaseError*>(&error);
-    if (!database) return false;
-    const int status = database->httpStatus();
-    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 // The "sgf" a write of `game` stores, for recognising the row that holds it.
@@ -128,8 +118,7 @@ void OnlineGameController::_onRowChanged(const OnlineGameRow& row) {
         }
         const bool holdsMine = row.sgf == storedForm(_pending->game);
         if (!holdsMine) {
-            emit messageRequested(
-                QStringLiteral("Oyun sunucuda değişti; gönderilemeyen hamlen geri alındı."));
+            emit messageRequested(pendingWriteDroppedNotice());
         }
         // Either way the server's row is now the truth; an answer still on its way is stale.
         _pending.reset();
@@ -248,10 +237,7 @@ QString OnlineGameController::myChatName() const {
 }
 
 QString OnlineGameController::closedText() const {
-    if (!_row) return {};
-    if (_row->status == QLatin1String("declined")) return QStringLiteral("Davet reddedildi.");
-    if (_row->status == QLatin1String("cancelled")) return QStringLiteral("Davet iptal edildi.");
-    return {};
+    return _row ? closedGameText(*_row) : QString();
 }
 
 QString OnlineGameController::title() const {
@@ -299,7 +285,7 @@ bool OnlineGameController::oneColor() const {
 QString OnlineGameController::statusText() const {
     if (!_game) return {};
     // A pending action is not shown as done, whatever it did to the local game.
-    if (writePending()) return QStringLiteral("Hamlen gönderilmeyi bekliyor…");
+    if (writePending()) return pendingWriteStatus();
     if (_game->isOver()) return QString::fromStdString(_game->statusText());
     const QString turn = QStringLiteral("Sıra ") + _turnPlayerName() + QStringLiteral("'de");
     if (spectator()) return turn;
@@ -309,7 +295,7 @@ QString OnlineGameController::statusText() const {
 
 QString OnlineGameController::pendingText() const {
     if (!writePending()) return {};
-    return QStringLiteral("Son hamlen sunucuya yazılamadı; bağlantı gelince yeniden dene.");
+    return pendingWriteNotice();
 }
 
 int OnlineGameController::lastMoveIndex() const {
@@ -399,7 +385,7 @@ void OnlineGameController::_push() {
         .onFailed(this, [this, request](const std::exception& e) {
             if (!_writes.isCurrent(request)) return;
             emit messageRequested(QStringLiteral("Hamle gönderilemedi: ") + errorText(e));
-            if (isRefusal(e)) {
+            if (isOnlineWriteRefusal(e)) {
                 // What the server holds stands: show its row instead of the refused action.
                 _pending.reset();
                 _reloadAfterRefusal();
