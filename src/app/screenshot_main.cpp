@@ -63,7 +63,7 @@ void showSampleRating(QQuickItem* page) {
 // Starts a variant game from a state document: a board of `size` with `black` and `white`
 // stones, `extra` overriding any other key; the deck holds every card not named in `extra`.
 #define VARKANDE_SAMPLE_JS                                                                         \
-    "function varkandeSample(controller, size, black, white, extra) {\n"                          \
+    "function varkandeDocument(size, black, white, extra) {\n"                                    \
     "  const cells = Array(size * size).fill(0)\n"                                                \
     "  for (const q of black) cells[q[0] + q[1] * size] = 1\n"                                     \
     "  for (const q of white) cells[q[0] + q[1] * size] = 2\n"                                     \
@@ -77,7 +77,28 @@ void showSampleRating(QQuickItem* page) {
     "  const rest = doc.deck\n"                                                                   \
     "  Object.assign(doc, extra)\n"                                                               \
     "  if (extra.deck) doc.deck = extra.deck.concat(rest)\n"                                      \
-    "  controller.startFromDocument(JSON.stringify(doc)) }\n"
+    "  return doc }\n"                                                                            \
+    "function varkandeSample(controller, size, black, white, extra) {\n"                          \
+    "  controller.startFromDocument(JSON.stringify(varkandeDocument(size, black, white, extra))) }\n"
+
+// The variant game of varkandeDocument as an online row between Ayşe (black) and Mert
+// (white), shown as `viewer` sees it.
+#define VARKANDE_ONLINE_SAMPLE_JS                                                                  \
+    VARKANDE_SAMPLE_JS                                                                             \
+    "function varkandeOnlineSample(controller, viewer, size, black, white, extra) {\n"           \
+    "  const doc = varkandeDocument(size, black, white, extra)\n"                                \
+    "  controller.preview(JSON.stringify({ id: 'g1', board_size: size, komi: 6.5,\n"             \
+    "    black_user_id: 'u-ayse', white_user_id: 'u-mert', black_username: 'Ayşe',\n"           \
+    "    white_username: 'Mert', inviter_id: 'u-ayse', status: 'active',\n"                     \
+    "    sgf: '(;GM[1]FF[4]SZ[' + size + ']KM[6.5])', current_turn: doc.currentPlayer === 1 ? 'black' : 'white',\n" \
+    "    updated_at: '2026-12-15T14:00:00', is_varkande: true, varkande_state: doc,\n"          \
+    "    varkande_state_version: 12 }), viewer) }\n"
+
+// A 13×13 variant position in the middle of a game, White to move.
+#define VARKANDE_ONLINE_POSITION                                                                    \
+    "13, [[3,3],[4,3],[9,9],[3,9],[2,4],[9,3],[10,4],[6,6],[0,0],[1,0],[2,0]],\n"                   \
+    "  [[4,4],[5,4],[9,4],[10,3],[3,4],[8,9],[9,10],[7,6],[6,7]],\n"                                \
+    "  { currentPlayer: 2, handWhite: ['vk33'], handBlack: ['vk24'], discard: ['vk02', 'vk34', 'vk20'], convertRequests: [1] }"
 
 // Shows an online game between Ayşe (black) and Mert (white) on 13×13 as `viewer` sees it,
 // `changes` overriding columns of the row, with a few chat messages.
@@ -209,6 +230,24 @@ const ScreenSample kScreens[] = {
      "  Timer { running: true; interval: 1; onTriggered: varkandeSample(p.controller, 9, [[2,2],[3,3]], [[6,6],[5,5]],\n"
      "    { converted: true, currentPlayer: 2 }) } }",
      nullptr, "board", 4, 4},
+    {.name = "varkande-online-player",
+     .qml = "VarkandeGameScreen { id: p\n" VARKANDE_ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: varkandeOnlineSample(p.controller, 'u-mert', "
+            VARKANDE_ONLINE_POSITION ") } }",
+     .hoverBoard = "board", .hoverX = 6, .hoverY = 8},
+    {.name = "varkande-online-waiting",
+     .qml = "VarkandeGameScreen { id: p\n" VARKANDE_ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: varkandeOnlineSample(p.controller, 'u-ayse', "
+            VARKANDE_ONLINE_POSITION ") } }"},
+    {.name = "varkande-online-spectator",
+     .qml = "VarkandeGameScreen { id: p\n" VARKANDE_ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: varkandeOnlineSample(p.controller, 'u-cem', "
+            VARKANDE_ONLINE_POSITION ") } }"},
+    {.name = "varkande-online-pending",
+     .qml = "VarkandeGameScreen { id: p\n" VARKANDE_ONLINE_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: {\n"
+            "    varkandeOnlineSample(p.controller, 'u-mert', " VARKANDE_ONLINE_POSITION ")\n"
+            "    p.controller.toggleNormalMove(); p.controller.tapPoint(6, 8) } } }"},
     {"varkande-cards",
      "import QtQuick.Controls\n"
      "Page { header: AppBar { title: \"Kartlar\" }\n"

@@ -41,6 +41,7 @@ Page {
         }
         Label {
             objectName: "deckCount"
+            anchors.verticalCenter: parent.verticalCenter
             visible: text !== "" && page.showGame
             text: page.controller.deckText
             leftPadding: 8
