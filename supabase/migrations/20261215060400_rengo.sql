@@ -37,7 +37,8 @@ create table public.rengo_join_requests (
   room_id    uuid not null references public.rengo_rooms (id) on delete cascade,
   user_id    uuid not null references auth.users (id) on delete cascade,
   username   text not null,
-  status     text not null default 'pending' check (status in ('pending', 'accepted', 'declined')),
+  -- "withdrawn": the requester took a pending request back.
+  status     text not null default 'pending' check (status in ('pending', 'accepted', 'declined', 'withdrawn')),
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -46,10 +47,26 @@ create table public.rengo_join_requests (
 create unique index rengo_join_requests_one_pending
   on public.rengo_join_requests (room_id, user_id) where status = 'pending';
 
--- Room changes that depend on the old row. The row policy already limits
--- updates to the host. Seats change only while the room forms, and only to
--- the host or users who asked to join; a room starts only when full and
--- linked to the rengo game of exactly its four seats.
+-- How long a forming room's host may stay silent before the room counts as
+-- abandoned. The host's client touches the room (updated_at) every minute
+-- while it shows the room or the rooms list; a host who closed the window
+-- stops doing so, and after this delay the players seated in the room, and
+-- those waiting for an answer, may close it. In `private`: the row policies
+-- call it, the API does not expose it.
+create or replace function private.rengo_host_absence_delay()
+returns interval
+language sql
+immutable
+as $$ select interval '3 minutes' $$;
+
+grant execute on function private.rengo_host_absence_delay() to authenticated;
+
+-- Room changes that depend on the old row. The row policies let the host
+-- change the room, a seated player leave it, and — once the host has been
+-- silent for rengo_host_absence_delay() — its players and requesters close
+-- it. Seats change only while the room forms, and only to the host or users
+-- with a pending request; a room starts only when full and linked to the
+-- rengo game of exactly its four seats.
 create or replace function public.guard_rengo_room_update()
 returns trigger
 language plpgsql
@@ -60,13 +77,35 @@ declare
   new_seats constant uuid[] := array[new.black1_user_id, new.white1_user_id, new.black2_user_id, new.white2_user_id];
   seats_changed constant boolean := old_seats is distinct from new_seats;
   game_changed constant boolean := new.game_id is distinct from old.game_id;
+  me constant uuid := auth.uid();
   seat uuid;
 begin
   if current_user not in ('anon', 'authenticated') then
     return new;
   end if;
+  -- Seating and withdrawing a request are decided one after the other.
+  perform pg_advisory_xact_lock(hashtext('rengo room ' || old.id));
   if old.status = 'cancelled' then
     raise exception 'Bu oda iptal edildi, artık değiştirilemez.' using errcode = '42501';
+  end if;
+
+  if me is distinct from old.host_id then
+    if old.status <> 'forming' or game_changed then
+      raise exception 'Odayı yalnızca host değiştirebilir.' using errcode = '42501';
+    end if;
+    if new.status = 'cancelled' and not seats_changed then
+      if old.updated_at > now() - private.rengo_host_absence_delay() then
+        raise exception 'Odayı yalnızca host kapatabilir; host 3 dakika ortada olmazsa oyuncular da kapatabilir.'
+          using errcode = '42501';
+      end if;
+      return new;
+    end if;
+    -- Leaving: my own seat emptied, nothing else.
+    if new.status <> 'forming' or me <> all (array_remove(old_seats, null))
+       or new_seats is distinct from array_replace(old_seats, me, null) then
+      raise exception 'Odadan yalnızca kendi koltuğunu bırakarak ayrılabilirsin.' using errcode = '42501';
+    end if;
+    return new;
   end if;
 
   if old.status = 'active' then
@@ -100,18 +139,20 @@ begin
     return new;
   end if;
 
-  -- Still forming: only the seats change.
+  -- Still forming: only the seats change (or nothing: the host's client
+  -- touching the room to show it is still there).
   if game_changed then
     raise exception 'Oyun bağlantısı yalnızca oda başlarken verilir.' using errcode = '42501';
   end if;
   if old.host_id <> all (array_remove(new_seats, null)) then
     raise exception 'Oda sahibi kendi koltuğunu bırakamaz.' using errcode = '42501';
   end if;
+  -- A new occupant must be waiting for an answer now: someone who left the
+  -- room, or took their request back, is not seated again without asking.
   foreach seat in array array_remove(new_seats, null) loop
     if seat <> all (array_remove(old_seats, null))
        and not exists (select 1 from public.rengo_join_requests r
-                       where r.room_id = old.id and r.user_id = seat
-                         and r.status in ('pending', 'accepted')) then
+                       where r.room_id = old.id and r.user_id = seat and r.status = 'pending') then
       raise exception 'Koltuğa yalnızca katılma isteği gönderen biri oturtulabilir.' using errcode = '42501';
     end if;
   end loop;
@@ -119,15 +160,36 @@ begin
 end;
 $$;
 
+-- The host answers a pending request; the requester may take it back while
+-- not seated yet.
 create or replace function public.guard_rengo_request_update()
 returns trigger
 language plpgsql
 set search_path = public
 as $$
+declare
+  me constant uuid := auth.uid();
+  room public.rengo_rooms;
 begin
-  if current_user in ('anon', 'authenticated')
-     and (old.status <> 'pending' or new.status not in ('accepted', 'declined')) then
+  if current_user not in ('anon', 'authenticated') then
+    return new;
+  end if;
+  perform pg_advisory_xact_lock(hashtext('rengo room ' || old.room_id));
+  if old.status <> 'pending' then
     raise exception 'Yalnızca bekleyen bir istek kabul edilebilir ya da reddedilebilir.' using errcode = '42501';
+  end if;
+  select * into room from public.rengo_rooms where id = old.room_id;
+  if me = room.host_id then
+    if new.status not in ('accepted', 'declined') then
+      raise exception 'Yalnızca bekleyen bir istek kabul edilebilir ya da reddedilebilir.' using errcode = '42501';
+    end if;
+    return new;
+  end if;
+  if me is distinct from old.user_id or new.status <> 'withdrawn' then
+    raise exception 'Katılma isteğini yalnızca oda sahibi cevaplayabilir.' using errcode = '42501';
+  end if;
+  if me = any (array[room.black1_user_id, room.white1_user_id, room.black2_user_id, room.white2_user_id]) then
+    raise exception 'Koltuğa oturtuldun; isteğini geri alamazsın, odadan ayrılabilirsin.' using errcode = '42501';
   end if;
   return new;
 end;
@@ -181,6 +243,19 @@ create policy "only the host changes a room"
   using (host_id = (select auth.uid()))
   with check (host_id = (select auth.uid()));
 
+-- What else may change is the guard's to decide: a seated player leaves; a
+-- room whose host has gone silent is closed by those it keeps waiting.
+create policy "players leave forming rooms and close abandoned ones"
+  on public.rengo_rooms for update to authenticated
+  using (
+    status = 'forming'
+    and ((select auth.uid()) = any (array[black1_user_id, white1_user_id, black2_user_id, white2_user_id])
+         or (updated_at <= now() - private.rengo_host_absence_delay()
+             and exists (select 1 from public.rengo_join_requests q
+                         where q.room_id = rengo_rooms.id and q.user_id = (select auth.uid())
+                           and q.status = 'pending'))))
+  with check (status in ('forming', 'cancelled'));
+
 alter table public.rengo_join_requests enable row level security;
 
 create policy "requesters and the room's host read requests"
@@ -209,6 +284,11 @@ create policy "only the room's host answers requests"
                  where r.id = rengo_join_requests.room_id and r.host_id = (select auth.uid())))
   with check (exists (select 1 from public.rengo_rooms r
                       where r.id = rengo_join_requests.room_id and r.host_id = (select auth.uid())));
+
+create policy "requesters take back their pending requests"
+  on public.rengo_join_requests for update to authenticated
+  using (user_id = (select auth.uid()) and status = 'pending')
+  with check (user_id = (select auth.uid()) and status = 'withdrawn');
 
 -- The rengo game itself: created by the host of a forming room, with exactly
 -- the room's four seats.

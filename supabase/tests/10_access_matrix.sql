@@ -176,7 +176,7 @@ insert into matrix values
   ('rengo_join_requests', 'alice', 'asks to join her room',   $$insert into rengo_join_requests (room_id, user_id, username) values (tests.id('room'), tests.id('alice'), 'alice')$$, 'error 42501'),
   ('rengo_join_requests', 'carol', 'asks accepted',           $$insert into rengo_join_requests (room_id, user_id, username, status) values (tests.id('room'), tests.id('carol'), 'carol', 'accepted')$$, 'error 42501'),
   ('rengo_join_requests', 'alice', 'accepts bob',             $$update rengo_join_requests set status = 'accepted' where id = tests.id('bob request')$$, 'rows=1'),
-  ('rengo_join_requests', 'bob',   'accepts himself',         $$update rengo_join_requests set status = 'accepted' where id = tests.id('bob request')$$, 'rows=0'),
+  ('rengo_join_requests', 'bob',   'accepts himself',         $$update rengo_join_requests set status = 'accepted' where id = tests.id('bob request')$$, 'error 42501'),
   ('rengo_join_requests', 'bob',   'moves his request',       $$update rengo_join_requests set room_id = tests.id('room') where id = tests.id('bob request')$$, 'error 42501'),
   ('rengo_join_requests', 'bob',   'withdraws by deleting',   $$delete from rengo_join_requests where id = tests.id('bob request')$$, 'error 42501'),
 
