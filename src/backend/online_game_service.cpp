@@ -162,17 +162,7 @@ QFuture<OnlineGameRow> OnlineGameService::_insertGame(Json row) {
 
 QFuture<Json> OnlineGameService::_updateOne(const QString& table, const QString& id, Json changes,
                                             const QString& columns) {
-    return _client.execute(PostgrestQuery::table(table).update(std::move(changes)).eq("id", id).select(columns))
-        .then(&_client, [](const Json& rows) {
-            // Row rules hide rows that are not the user's to change: PostgREST then changes
-            // nothing and answers with an empty list rather than an error.
-            if (!rows.is_array() || rows.empty()) {
-                throw supabase::DatabaseError(
-                    QStringLiteral("Kayıt bulunamadı ya da bu kaydı değiştirme iznin yok; hiçbir şey değişmedi."),
-                    404, QStringLiteral("PGRST116"));
-            }
-            return rows.front();
-        });
+    return updateOne(_client, table, id, std::move(changes), columns);
 }
 
 QFuture<void> OnlineGameService::respondToInvite(const QString& gameId, bool accept) {

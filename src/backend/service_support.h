@@ -35,6 +35,12 @@ QString nameOrPlayer(const std::optional<SignedInUser>& user);
 // The writer's local time as the rows take it: ISO-8601 without a zone designator.
 std::string localNowText();
 
+// One update of the row of `table` with that id; the answer is the changed row's `columns`.
+// Fails when no row changed: row rules hide rows that are not the user's to change, and
+// PostgREST then answers with an empty list rather than an error.
+QFuture<nlohmann::json> updateOne(supabase::SupabaseClient& client, const QString& table, const QString& id,
+                                  nlohmann::json changes, const QString& columns = QStringLiteral("id"));
+
 inline QFuture<void> readyFuture() {
     QPromise<void> promise;
     promise.start();
