@@ -117,6 +117,22 @@ void showSampleRating(QQuickItem* page) {
     "    created_at: '2026-12-15T14:0' + i + ':00' }))\n"                                            \
     "  controller.preview(JSON.stringify(row), viewer, JSON.stringify(messages)) }\n"
 
+// Rengo rooms as "rengo_rooms" holds them: `room(id, size, status, seats, changes)` with seats
+// as [black1, white1, black2, white2] names (null: empty; the user id is "u-" + the name in
+// lower case), hosted by Ayşe; and requests for room r1.
+#define RENGO_SAMPLE_JS                                                                               \
+    "function room(id, size, status, seats, changes) {\n"                                            \
+    "  const row = { id: id, host_id: 'u-ayşe', host_username: 'Ayşe', board_size: size, komi: 6.5,\n" \
+    "    status: status, game_id: status === 'active' ? 'g-' + id : null,\n"                          \
+    "    created_at: '2026-12-15T14:00:00', updated_at: new Date().toISOString() }\n"                 \
+    "  ;['black1', 'white1', 'black2', 'white2'].forEach((seat, i) => {\n"                            \
+    "    row[seat + '_user_id'] = seats[i] ? 'u-' + seats[i].toLowerCase() : null\n"                 \
+    "    row[seat + '_username'] = seats[i] })\n"                                                     \
+    "  return Object.assign(row, changes || {}) }\n"                                                  \
+    "function request(id, name, status, room) {\n"                                                    \
+    "  return { id: id, room_id: room || 'r1', user_id: 'u-' + name.toLowerCase(), username: name,\n" \
+    "    status: status, created_at: '2026-12-15T14:0' + id.slice(-1) + ':00' } }\n"
+
 // The item under `item` named `name`, for snippets that fill in a form.
 #define FIND_BY_NAME_JS                                                                  \
     "function find(item, name) {\n"                                                       \
@@ -425,6 +441,49 @@ const ScreenSample kScreens[] = {
             "  Timer { running: true; interval: 1; onTriggered: onlineSample(p.controller, 'u-cem', { is_memory_mode: true }) } }",
      .click = "chatToggle",
      .windowSize = QSize(560, 760)},
+    {.name = "rengo-rooms",
+     .qml = "RengoRoomsScreen { id: p; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(JSON.stringify([\n"
+            "    room('r1', 19, 'forming', ['Ayşe', 'Mert', null, null]),\n"
+            "    room('r2', 13, 'active', ['Deniz', 'Ece', 'Bora', 'Cem'], { host_id: 'u-deniz', host_username: 'Deniz' }),\n"
+            "    room('r3', 9, 'forming', ['Zeynep', null, null, null], { host_id: 'u-zeynep', host_username: 'Zeynep' }),\n"
+            "    room('r4', 19, 'forming', ['Kaan', 'Selin', null, null], { host_id: 'u-kaan', host_username: 'Kaan' }),\n"
+            "    room('r5', 13, 'forming', [null, 'Okan', 'Cem', 'Ece'], { host_id: 'u-okan', host_username: 'Okan' }),\n"
+            "    room('r6', 9, 'forming', ['Mert', 'Deniz', null, 'Bora'], { host_id: 'u-deniz', host_username: 'Deniz' })]),\n"
+            "    JSON.stringify([request('q1', 'Ayşe', 'pending', 'r4'), request('q2', 'Ayşe', 'declined', 'r5')]), 'u-ayşe') } }"},
+    {.name = "rengo-rooms-empty",
+     .qml = "RengoRoomsScreen { id: p; followBackend: false\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview('[]', '[]', 'u-ayşe') } }"},
+    {.name = "rengo-create-dialog",
+     .qml = "RengoRoomsScreen { id: p; followBackend: false\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview('[]', '[]', 'u-ayşe') } }",
+     .click = "createRoomButton"},
+    {.name = "rengo-host",
+     .qml = "RengoHostScreen { id: p; roomId: 'r1'; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(\n"
+            "    JSON.stringify(room('r1', 19, 'forming', ['Ayşe', 'Mert', null, null])),\n"
+            "    JSON.stringify([request('q1', 'Mert', 'accepted'), request('q2', 'Deniz', 'pending'),\n"
+            "      request('q3', 'Bora', 'pending'), request('q4', 'Cem', 'declined')]), 'u-ayşe') } }"},
+    {.name = "rengo-host-full",
+     .qml = "RengoHostScreen { id: p; roomId: 'r1'; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(\n"
+            "    JSON.stringify(room('r1', 13, 'forming', ['Ayşe', 'Mert', 'Deniz', 'Bora'])),\n"
+            "    JSON.stringify([request('q5', 'Cem', 'pending')]), 'u-ayşe') } }"},
+    {.name = "rengo-host-seated",
+     .qml = "RengoHostScreen { id: p; roomId: 'r1'; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(\n"
+            "    JSON.stringify(room('r1', 19, 'forming', ['Ayşe', 'Mert', null, null])),\n"
+            "    JSON.stringify([request('q1', 'Mert', 'accepted')]), 'u-mert') } }"},
+    {.name = "rengo-host-absent",
+     .qml = "RengoHostScreen { id: p; roomId: 'r1'; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(\n"
+            "    JSON.stringify(room('r1', 9, 'forming', ['Ayşe', null, null, null], { updated_at: '2026-12-15T14:00:00' })),\n"
+            "    JSON.stringify([request('q2', 'Deniz', 'pending')]), 'u-deniz') } }"},
+    {.name = "rengo-host-seat-dialog",
+     .qml = "RengoHostScreen { id: p; roomId: 'r1'; followBackend: false\n" RENGO_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: { p.controller.preview(\n"
+            "    JSON.stringify(room('r1', 19, 'forming', ['Ayşe', 'Mert', null, null])),\n"
+            "    JSON.stringify([request('q2', 'Deniz', 'pending')]), 'u-ayşe'); p.controller.accept('q2') } } }"},
 };
 
 constexpr QSize kWindowSize(900, 720);

@@ -367,4 +367,22 @@ RealtimeChannel* RengoService::watchRequestsForRoom(const QString& roomId,
         [service = *this, roomId]() mutable { return service.listRequestsForRoom(roomId); }, std::move(onRequests));
 }
 
+RealtimeChannel* RengoService::watchMyRequests(std::function<void(const QList<RengoJoinRequestRow>&)> onRequests) {
+    const auto me = myUserId();
+    if (!me) {
+        auto* channel = _client.channel(QStringLiteral("rengo_requests_of_"));
+        channel->subscribe();
+        return channel;
+    }
+    SupabaseClient* client = &_client;
+    return watchTable<QList<RengoJoinRequestRow>>(
+        _client, QStringLiteral("rengo_requests_of_") + *me, kRequests, std::pair(QStringLiteral("user_id"), *me),
+        [client, me = *me] {
+            return client
+                ->execute(PostgrestQuery::table(kRequests).select().eq("user_id", me).order("created_at", SortOrder::Descending))
+                .then(client, [](const Json& rows) { return readableRows<RengoJoinRequestRow>(rows); });
+        },
+        std::move(onRequests));
+}
+
 }  // namespace kestrin

@@ -147,6 +147,9 @@ public:
     supabase::RealtimeChannel* watchRoom(const QString& roomId, std::function<void(const RengoRoomRow&)> onRoom);
     supabase::RealtimeChannel* watchRequestsForRoom(const QString& roomId,
                                                     std::function<void(const QList<RengoJoinRequestRow>&)> onRequests);
+    // All of the signed-in user's requests, newest first, so that a rooms list shows answers as
+    // they come. Without a signed-in user the channel opens but nothing is delivered.
+    supabase::RealtimeChannel* watchMyRequests(std::function<void(const QList<RengoJoinRequestRow>&)> onRequests);
 
 private:
     supabase::SupabaseClient& _client;

@@ -20,6 +20,11 @@ QtObject {
         return stack.push(component, properties === undefined ? {} : properties)
     }
 
+    // Puts `component` in place of the current screen, as push does.
+    function replace(component, properties) {
+        return stack.replace(component, properties === undefined ? {} : properties)
+    }
+
     // Leaves the current screen. A screen that would lose something declares
     // `function confirmLeave()`: it returns true to let go at once, or false after asking the
     // user, and then calls `leave()` itself once the user has agreed.

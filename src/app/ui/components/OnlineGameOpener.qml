@@ -13,4 +13,10 @@ QtObject {
         return isVarkande ? Navigation.push(_varkandeScreen, { onlineGameId: gameId })
                           : Navigation.push(_goScreen, { gameId: gameId })
     }
+
+    // The same, in place of the current screen (a room that has handed over to its game).
+    function replace(gameId, isVarkande) {
+        return isVarkande ? Navigation.replace(_varkandeScreen, { onlineGameId: gameId })
+                          : Navigation.replace(_goScreen, { gameId: gameId })
+    }
 }

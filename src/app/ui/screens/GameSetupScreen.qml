@@ -21,6 +21,11 @@ Page {
         VarkandeSetupScreen {}
     }
 
+    Component {
+        id: rengoRoomsScreen
+        RengoRoomsScreen {}
+    }
+
     OnlineAccountRequiredDialog {
         id: onlineRequired
         objectName: "onlineRequiredDialog"
@@ -29,6 +34,8 @@ Page {
     function openCard(card) {
         if (card.format !== undefined)
             Navigation.push(newGameScreen, { name: page.name, initialFormat: card.format })
+        else if (card.rengo && AppEnvironment.backendConfigured)
+            Navigation.push(rengoRoomsScreen)
         else if (card.online)
             onlineRequired.open()
         else
@@ -67,7 +74,7 @@ Page {
                       text: "Tek host, aynı anda birden fazla rakibe/tahtaya karşı oynar — bölünmüş ekranda tüm tahtaları ayrı ayrı takip edip sırayla hamle yaparsın." },
                     { title: "Turnuva", icon: "trophy", online: true,
                       text: "En az 3 kişi (istersen yapay zeka da dahil) — seviyeye göre eşleşmeli, İsviçre (Swiss) sistemiyle tur tur ilerler; sonunda tek bir kazanan belirlenir." },
-                    { title: "Rengo", icon: "team", online: true,
+                    { title: "Rengo", icon: "team", online: true, rengo: true,
                       text: "4 gerçek oyuncu, 2'şer kişilik takımlar halinde aynı tahtada oynar." },
                     { title: "Varkande", icon: "card",
                       text: "35 kartlık özel desteyle oynanan Go — her turda normal taş yerine bir kart çekebilirsin. Şimdilik aynı cihazdan elden ele iki oyunculu." }
