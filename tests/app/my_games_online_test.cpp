@@ -54,6 +54,7 @@ private slots:
     void invitationsAreAnsweredFromTheInviteesTab();
     void aPendingInvitationIsWithdrawnByItsSender();
     void aRunningGameIsLeftByResigningAndThenReviewed();
+    void aScreenOpenedRightAfterAnotherClosedKeepsFollowing();
 
 private:
     User signUp(const QString& prefix);
@@ -200,6 +201,19 @@ void MyGamesOnlineTest::aRunningGameIsLeftByResigningAndThenReviewed() {
     _alice.screen->openOnlineGame(gameId);
     QCOMPARE(aliceOpens.count(), 1);
     QCOMPARE(aliceReviews.count(), 1);
+}
+
+void MyGamesOnlineTest::aScreenOpenedRightAfterAnotherClosedKeepsFollowing() {
+    // Back to the home screen and straight into a screen watching the same channel (this one
+    // again, or the lobby): the old channel's leave and the new one's join cross on one socket.
+    _alice.screen.reset();
+    _alice.screen = std::make_unique<MyGamesController>(*_alice.client);
+    _alice.screen->openOnline();
+    QTRY_VERIFY_WITH_TIMEOUT(_alice.screen->isFollowingOnline(), kWaitMs);
+    const QString gameId = invite(_bob, _alice);
+    QVERIFY(!gameId.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(_alice.statusOf(gameId), QStringLiteral("Seni davet etti"), kWaitMs);
+    QVERIFY(_alice.screen->isFollowingOnline());
 }
 
 QTEST_MAIN(MyGamesOnlineTest)
