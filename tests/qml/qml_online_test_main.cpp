@@ -10,12 +10,15 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <vector>
 
 #include "backend/auth_service.h"
 #include "backend/backend_client.h"
 #include "backend/credential_store.h"
 #include "backend/e2e_support.h"
 #include "backend/emulator.h"
+#include "backend/online_game_service.h"
+#include "backend/supabase/supabase_client.h"
 
 Q_IMPORT_QML_PLUGIN(MorveloPlugin)
 
@@ -47,9 +50,36 @@ public:
         return changed && changed->status == 200;
     }
 
+    // Signs the process-wide client up as a new user named after `prefix`; the name, or empty.
+    Q_INVOKABLE QString signUpNewUser(const QString& prefix) {
+        return signUp(*kestrin::BackendClient::instance(), prefix);
+    }
+    // A new user, with a client of their own, invites the process-wide client's user to a 9×9
+    // game; the game's id, or empty.
+    Q_INVOKABLE QString inviteMeFromNewUser() {
+        auto* me = kestrin::BackendClient::instance();
+        const auto myId = kestrin::OnlineGameService(*me).myUserId();
+        const auto myName = kestrin::OnlineGameService(*me).myUsername();
+        if (!myId || !myName) return {};
+        _others.push_back(std::make_unique<kestrin::supabase::SupabaseClient>(
+            _emulator.url, _emulator.publishableKey, uniqueName(QStringLiteral("morvelo-qml-online"))));
+        if (signUp(*_others.back(), QStringLiteral("inviter")).isEmpty()) return {};
+        const auto invited = settle(kestrin::OnlineGameService(*_others.back()).createInvite(9, *myId, *myName));
+        return invited.value ? invited.value->id : QString();
+    }
+
 private:
+    QString signUp(kestrin::supabase::SupabaseClient& client, const QString& prefix) const {
+        const QString name = uniqueName(prefix);
+        const auto outcome = settle(client.auth().signUp(name + QStringLiteral("@example.org"),
+                                                         QStringLiteral("correct-horse-7"),
+                                                         {{"username", name.toStdString()}}));
+        return outcome.value && outcome.value->session ? name : QString();
+    }
+
     Emulator& _emulator;
     std::unique_ptr<SettingOverride> _confirmation;
+    std::vector<std::unique_ptr<kestrin::supabase::SupabaseClient>> _others;
 };
 
 class Setup : public QObject {
