@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "backend/online_game_service.h"
 #include "backend/supabase/realtime_channel.h"
 #include "backend/supabase/supabase_client.h"
+#include "backend/test_accounts.h"
 
 using namespace kestrin;
 using namespace kestrin::supabase;
@@ -41,8 +41,6 @@ struct User {
     QList<RealtimeChannel*> channels;
     int lobbyDeliveries = 0;  // lists handed to the lobby's callbacks
 };
-
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "online_scale_probe: %s\n", what);
@@ -67,13 +65,11 @@ void waitFor(Predicate done, const char* what) {
 std::unique_ptr<User> signUp(const Emulator& emulator, const char* prefix) {
     auto user = std::make_unique<User>();
     user->client = std::make_unique<SupabaseClient>(emulator.url, emulator.publishableKey,
-                                                    QStringLiteral("morvelo-online-scale-") + uniqueSuffix());
-    user->name = QString::fromLatin1(prefix) + u'_' + uniqueSuffix();
-    const auto outcome = settle(user->client->auth().signUp(user->name + QStringLiteral("@example.org"),
-                                                            QStringLiteral("correct-horse-7"),
-                                                            {{"username", user->name.toStdString()}}));
-    if (!outcome.value || !outcome.value->session) fail("a sign-up failed");
-    user->id = outcome.value->session->user.id;
+                                                    uniqueTestName(QStringLiteral("morvelo-online-scale")));
+    const auto account = signUpTestAccount(*user->client, QString::fromLatin1(prefix));
+    if (!account) fail("a sign-up failed");
+    user->id = account->id;
+    user->name = account->username;
     user->games = std::make_unique<OnlineGameService>(*user->client);
     return user;
 }

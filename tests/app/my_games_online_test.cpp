@@ -5,13 +5,13 @@
 #include "backend/emulator.h"
 #include "backend/online_game_service.h"
 #include "backend/supabase/supabase_client.h"
+#include "backend/test_accounts.h"
 #include "ui/screens/my_games_controller.h"
 #include "ui/screens/online_game_controller.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
 
@@ -21,8 +21,6 @@ using namespace kestrin::supabase;
 namespace {
 
 constexpr int kWaitMs = 20'000;
-
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
 
 // One signed-in user with their own client and their "Oyunlarım".
 struct User {
@@ -88,16 +86,10 @@ void MyGamesOnlineTest::init() {
 User MyGamesOnlineTest::signUp(const QString& prefix) {
     User user;
     user.client = std::make_unique<SupabaseClient>(_emulator.url, _emulator.publishableKey,
-                                                   QStringLiteral("morvelo-my-games-") + uniqueSuffix());
-    const QString suffix = uniqueSuffix();
-    user.username = prefix + u'_' + suffix;
-    const auto outcome = settle(user.client->auth().signUp(QStringLiteral("%1-%2@example.org").arg(prefix, suffix),
-                                                           QStringLiteral("correct-horse-7"),
-                                                           {{"username", user.username.toStdString()}}));
-    if (outcome.value && outcome.value->session) {
-        user.id = outcome.value->session->user.id;
-    } else {
-        qWarning("sign-up of %s %s", qPrintable(user.username), qPrintable(outcome.describe()));
+                                                   uniqueTestName(QStringLiteral("morvelo-my-games")));
+    if (const auto account = signUpTestAccount(*user.client, prefix)) {
+        user.id = account->id;
+        user.username = account->username;
     }
     user.games = std::make_unique<OnlineGameService>(*user.client);
     user.screen = std::make_unique<MyGamesController>(*user.client);

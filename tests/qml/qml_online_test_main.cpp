@@ -19,6 +19,7 @@
 #include "backend/emulator.h"
 #include "backend/online_game_service.h"
 #include "backend/supabase/supabase_client.h"
+#include "backend/test_accounts.h"
 
 Q_IMPORT_QML_PLUGIN(MorveloPlugin)
 
@@ -52,7 +53,8 @@ public:
 
     // Signs the process-wide client up as a new user named after `prefix`; the name, or empty.
     Q_INVOKABLE QString signUpNewUser(const QString& prefix) {
-        return signUp(*kestrin::BackendClient::instance(), prefix);
+        const auto account = signUpTestAccount(*kestrin::BackendClient::instance(), prefix);
+        return account ? account->username : QString();
     }
     // A new user, with a client of their own, invites the process-wide client's user to a 9×9
     // game; the game's id, or empty.
@@ -63,20 +65,12 @@ public:
         if (!myId || !myName) return {};
         _others.push_back(std::make_unique<kestrin::supabase::SupabaseClient>(
             _emulator.url, _emulator.publishableKey, uniqueName(QStringLiteral("morvelo-qml-online"))));
-        if (signUp(*_others.back(), QStringLiteral("inviter")).isEmpty()) return {};
+        if (!signUpTestAccount(*_others.back(), QStringLiteral("inviter"))) return {};
         const auto invited = settle(kestrin::OnlineGameService(*_others.back()).createInvite(9, *myId, *myName));
         return invited.value ? invited.value->id : QString();
     }
 
 private:
-    QString signUp(kestrin::supabase::SupabaseClient& client, const QString& prefix) const {
-        const QString name = uniqueName(prefix);
-        const auto outcome = settle(client.auth().signUp(name + QStringLiteral("@example.org"),
-                                                         QStringLiteral("correct-horse-7"),
-                                                         {{"username", name.toStdString()}}));
-        return outcome.value && outcome.value->session ? name : QString();
-    }
-
     Emulator& _emulator;
     std::unique_ptr<SettingOverride> _confirmation;
     std::vector<std::unique_ptr<kestrin::supabase::SupabaseClient>> _others;
