@@ -133,6 +133,31 @@ void showSampleRating(QQuickItem* page) {
     "  return { id: id, room_id: room || 'r1', user_id: 'u-' + name.toLowerCase(), username: name,\n" \
     "    status: status, created_at: '2026-12-15T14:0' + id.slice(-1) + ':00' } }\n"
 
+// A tournament of Ayşe (the organizer), Mert, Cem and two computer participants on 13×13 in
+// `status`, as `viewer` sees it: round 2 of 3 while active (Ayşe against a computer, Mert
+// against Cem online, a bye), the standings after it when finished.
+#define TOURNAMENT_SAMPLE_JS                                                                         \
+    "function tournamentSample(controller, viewer, status) {\n"                                     \
+    "  const at = '2026-12-15T14:00:00+00:00'\n"                                                    \
+    "  const people = [['p1','u-ayse','Ayşe',1620], ['p2','u-mert','Mert',1540], ['p3','u-cem','Cem',1490],\n" \
+    "    ['p4',null,'Yapay Zeka (5 kyu)',1400], ['p5',null,'Yapay Zeka (10 kyu)',1150]]\n"        \
+    "  const participants = people.map(p => ({ id: p[0], tournament_id: 't1', user_id: p[1], username: p[2],\n" \
+    "    is_ai: p[1] === null, ai_level: p[1] === null ? 5 : null, seed_rating: p[3], created_at: at }))\n" \
+    "  const wins = status === 'finished' ? [3, 2, 1, 1, 0] : [1, 1, 1, 0, 0]\n"                   \
+    "  const standings = people.map((p, i) => ({ participant_id: p[0], tournament_id: 't1', user_id: p[1],\n" \
+    "    username: p[2], is_ai: p[1] === null, ai_level: null, seed_rating: p[3], wins: wins[i], byes: 0 }))\n" \
+    "  const pairing = (id, a, b, game, state) => ({ id: id, tournament_id: 't1', round_no: 2,\n"   \
+    "    participant1_id: a, participant2_id: b, online_game_id: game, status: state,\n"            \
+    "    winner_participant_id: null, created_at: at, updated_at: at })\n"                          \
+    "  const pairings = status === 'active' ? [pairing('r2b', 'p5', null, null, 'finished'),\n"      \
+    "    pairing('r2a', 'p1', 'p4', null, 'pending'), pairing('r2c', 'p2', 'p3', 'g7', 'pending')] : []\n" \
+    "  const tournament = { id: 't1', organizer_id: 'u-ayse', organizer_username: 'Ayşe', board_size: 13,\n" \
+    "    komi: 6.5, status: status, round_count: status === 'joining' ? null : 3,\n"                \
+    "    current_round: status === 'joining' ? 0 : status === 'active' ? 2 : 3, created_at: at, updated_at: at }\n" \
+    "  controller.preview(JSON.stringify({ tournament: tournament,\n"                               \
+    "    participants: status === 'joining' ? participants.slice(0, 4) : participants,\n"            \
+    "    standings: status === 'joining' ? [] : standings, pairings: pairings }), viewer) }\n"
+
 // The item under `item` named `name`, for snippets that fill in a form.
 #define FIND_BY_NAME_JS                                                                  \
     "function find(item, name) {\n"                                                       \
@@ -484,6 +509,50 @@ const ScreenSample kScreens[] = {
             "  Timer { running: true; interval: 1; onTriggered: { p.controller.preview(\n"
             "    JSON.stringify(room('r1', 19, 'forming', ['Ayşe', 'Mert', null, null])),\n"
             "    JSON.stringify([request('q2', 'Deniz', 'pending')]), 'u-ayşe'); p.controller.accept('q2') } } }"},
+    {.name = "tournament-list",
+     .qml = "TournamentListScreen { id: p\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(JSON.stringify([\n"
+            "    { id: 't1', organizer_id: 'u-ayse', organizer_username: 'Ayşe', board_size: 13, komi: 6.5,\n"
+            "      status: 'active', round_count: 3, current_round: 2, updated_at: '2026-12-15T14:00:00+00:00' },\n"
+            "    { id: 't2', organizer_id: 'u-mert', organizer_username: 'Mert', board_size: 9, komi: 6.5,\n"
+            "      status: 'joining', round_count: null, current_round: 0, updated_at: '2026-12-15T13:00:00+00:00' },\n"
+            "    { id: 't3', organizer_id: 'u-ayse', organizer_username: 'Ayşe', board_size: 19, komi: 6.5,\n"
+            "      status: 'finished', round_count: 2, current_round: 2, updated_at: '2026-12-14T18:00:00+00:00' }]),\n"
+            "    JSON.stringify([{ id: 't2', organizer_id: 'u-mert', organizer_username: 'Mert', board_size: 9,\n"
+            "      komi: 6.5, status: 'joining', round_count: null, current_round: 0,\n"
+            "      updated_at: '2026-12-15T13:00:00+00:00', participant_count: 2 },\n"
+            "    { id: 't4', organizer_id: 'u-cem', organizer_username: 'Cem', board_size: 19, komi: 6.5,\n"
+            "      status: 'joining', round_count: null, current_round: 0,\n"
+            "      updated_at: '2026-12-15T12:00:00+00:00', participant_count: 5 }])) } }"},
+    {.name = "tournament-list-open",
+     .qml = "TournamentListScreen { id: p\n" FIND_BY_NAME_JS
+            "  Timer { running: true; interval: 1; onTriggered: find(p, 'tabs').currentIndex = 1 }\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview('[]', JSON.stringify([\n"
+            "    { id: 't4', organizer_id: 'u-cem', organizer_username: 'Cem', board_size: 19, komi: 6.5,\n"
+            "      status: 'joining', round_count: null, current_round: 0,\n"
+            "      updated_at: '2026-12-15T12:00:00+00:00', participant_count: 5 }])) } }"},
+    {.name = "tournament-list-empty",
+     .qml = "TournamentListScreen { id: p\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview('[]', '[]') } }"},
+    {.name = "tournament-setup", .qml = "TournamentSetupScreen {}"},
+    {.name = "tournament-room-joining",
+     .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-ayse', 'joining') } }"},
+    {.name = "tournament-room-joining-guest",
+     .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-cem', 'joining') } }"},
+    {.name = "tournament-room-ai-dialog",
+     .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-ayse', 'joining') } }",
+     .click = "addAiButton"},
+    {.name = "tournament-room-active",
+     .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-ayse', 'active') } }",
+     .extraWaitMs = 400,
+     .windowSize = QSize(900, 1000)},
+    {.name = "tournament-room-finished",
+     .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-mert', 'finished') } }"},
 };
 
 constexpr QSize kWindowSize(900, 720);

@@ -25,6 +25,10 @@ Page {
         id: rengoRoomsScreen
         RengoRoomsScreen {}
     }
+    Component {
+        id: tournamentListScreen
+        TournamentListScreen {}
+    }
 
     OnlineAccountRequiredDialog {
         id: onlineRequired
@@ -36,6 +40,8 @@ Page {
             Navigation.push(newGameScreen, { name: page.name, initialFormat: card.format })
         else if (card.rengo && AppEnvironment.backendConfigured)
             Navigation.push(rengoRoomsScreen)
+        else if (card.tournament && AppEnvironment.backendConfigured)
+            Navigation.push(tournamentListScreen)
         else if (card.online)
             onlineRequired.open()
         else
@@ -72,7 +78,7 @@ Page {
                       text: "Kurallar Standart ile aynı, ama bütün taşlar aynı görünür — hangisinin sana ait olduğunu hamlelerini hatırlayarak takip edersin." },
                     { title: "UBŞ", icon: "group", online: true,
                       text: "Tek host, aynı anda birden fazla rakibe/tahtaya karşı oynar — bölünmüş ekranda tüm tahtaları ayrı ayrı takip edip sırayla hamle yaparsın." },
-                    { title: "Turnuva", icon: "trophy", online: true,
+                    { title: "Turnuva", icon: "trophy", online: true, tournament: true,
                       text: "En az 3 kişi (istersen yapay zeka da dahil) — seviyeye göre eşleşmeli, İsviçre (Swiss) sistemiyle tur tur ilerler; sonunda tek bir kazanan belirlenir." },
                     { title: "Rengo", icon: "team", online: true, rengo: true,
                       text: "4 gerçek oyuncu, 2'şer kişilik takımlar halinde aynı tahtada oynar." },
