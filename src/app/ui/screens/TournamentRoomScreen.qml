@@ -267,30 +267,14 @@ Page {
                         wrapMode: Text.Wrap
                     }
                 }
-                ItemDelegate {
+                Label {
                     objectName: "boardHeading"
                     Layout.fillWidth: true
                     visible: page.controller.boardHeading !== "" && page.controller.boardKind !== "bye"
-                    enabled: page.controller.boardKind === "online"
-                    padding: 4
-                    leftPadding: 0
-                    onClicked: opener.open(page.controller.boardGameId, false)
-                    contentItem: RowLayout {
-                        Label {
-                            Layout.fillWidth: true
-                            text: page.controller.boardHeading
-                            font.pixelSize: 17
-                            font.bold: true
-                            color: AppTheme.colors.onSurface
-                            elide: Text.ElideRight
-                        }
-                        IconImage {
-                            visible: page.controller.boardKind === "online"
-                            source: "qrc:/qt/qml/Morvelo/icons/chevron_right.svg"
-                            sourceSize: Qt.size(24, 24)
-                            color: AppTheme.colors.onSurfaceVariant
-                        }
-                    }
+                    text: page.controller.boardHeading
+                    font.pixelSize: 17
+                    font.bold: true
+                    elide: Text.ElideRight
                 }
                 BusyIndicator {
                     objectName: "boardWaiting"

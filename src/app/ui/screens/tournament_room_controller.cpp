@@ -357,11 +357,6 @@ QString TournamentRoomController::boardHeading() const {
     return QStringLiteral("Senin Tahtan · ") + _nameOf(pairing->opponentIdFor(_myParticipant()->id));
 }
 
-QString TournamentRoomController::boardGameId() const {
-    const auto* pairing = _myPairing();
-    return pairing ? pairing->onlineGameId.value_or(QString()) : QString();
-}
-
 void TournamentRoomController::_updateBoard() {
     const QString kind = boardKind();
     const auto* pairing = _myPairing();

@@ -70,7 +70,6 @@ class TournamentRoomController : public QObject {
     // created yet), "online" or "local".
     Q_PROPERTY(QString boardKind READ boardKind NOTIFY roomChanged)
     Q_PROPERTY(QString boardHeading READ boardHeading NOTIFY roomChanged)
-    Q_PROPERTY(QString boardGameId READ boardGameId NOTIFY roomChanged)
     Q_PROPERTY(bool boardLoading READ boardLoading NOTIFY boardChanged)
     Q_PROPERTY(QString boardStatus READ boardStatus NOTIFY boardChanged)
     Q_PROPERTY(kestrin::BoardPosition board READ board NOTIFY boardChanged)
@@ -138,7 +137,6 @@ public:
     QString winnerWinsText() const;
     QString boardKind() const;
     QString boardHeading() const;
-    QString boardGameId() const;
     bool boardLoading() const;
     QString boardStatus() const;
     BoardPosition board() const;
