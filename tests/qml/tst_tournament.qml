@@ -195,7 +195,7 @@ Item {
                 pairings: root.pairings([["r1", "p5", null, null, "finished"], ["r2", "p2", "p4", null, "pending"],
                                          ["r3", "p1", "p3", null, "finished"]]) })
             compare(findChild(page, "roundChip").visible, true)
-            compare(findChild(page, "roundChip").children[0].text, "Tur 2/3")
+            compare(findChild(page, "roundChip").text, "Tur 2/3")
             verify(findChild(page, "activeView").visible)
             verify(!findChild(page, "joiningView").visible)
             const section = findChild(page, "boardSection")
