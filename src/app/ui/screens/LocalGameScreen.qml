@@ -352,6 +352,8 @@ Page {
         objectName: "computerErrorDialog"
         title: "Motor Hatası"
         closePolicy: Popup.NoAutoClose
+        // Three buttons, one of them naming the level.
+        width: Math.min(560, parent ? parent.width - 48 : 560)
 
         DialogText {
             text: page.controller.computerError
