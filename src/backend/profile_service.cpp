@@ -51,7 +51,7 @@ ProfileRow ProfileRow::fromRow(const nlohmann::json& row) {
 }
 
 QFuture<ProfileRow> ProfileService::ensureMyProfile(const QString& username) {
-    auto* client = BackendClient::instance();
+    auto* client = _client ? _client : BackendClient::instance();
     const auto user = client ? client->auth().currentUser() : std::nullopt;
     if (!user) {
         return failedFuture<ProfileRow>(StateError("Profil için giriş yapmış olman gerekiyor."));

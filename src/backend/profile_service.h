@@ -20,13 +20,25 @@ struct ProfileRow {
     static ProfileRow fromRow(const nlohmann::json& row);
 };
 
-// The signed-in user's profile row. No state beyond the process-wide BackendClient.
+namespace supabase {
+class SupabaseClient;
+}
+
+// The signed-in user's profile row. No state beyond the backend client.
 class ProfileService {
 public:
+    // The process-wide BackendClient, looked up at each call.
+    ProfileService() = default;
+    // `client` must outlive the service (tests: one client per user).
+    explicit ProfileService(supabase::SupabaseClient& client) : _client(&client) {}
+
     // The profile of the signed-in user, created with `username` when it does not exist yet.
     // Fails with StateError("Profil için giriş yapmış olman gerekiyor.") when nobody is signed
     // in; backend failures pass through.
     QFuture<ProfileRow> ensureMyProfile(const QString& username);
+
+private:
+    supabase::SupabaseClient* _client = nullptr;
 };
 
 }  // namespace kestrin

@@ -17,7 +17,7 @@ Page {
     property Component gameSetupScreen: Component { GameSetupScreen {} }
     property Component myGamesScreen: Component { MyGamesScreen {} }
     property Component tsumegoScreen: Component { TsumegoListScreen {} }
-    property Component lobbyScreen: null
+    property Component lobbyScreen: Component { LobbyChatScreen {} }
     property Component settingsScreen: Component { SettingsScreen {} }
 
     readonly property HomeController controller: HomeController {
@@ -156,7 +156,6 @@ Page {
             MenuButton {
                 objectName: "menu_Sohbet Odası"
                 Layout.fillWidth: true
-                // Until the lobby exists the entry is hidden rather than dead.
                 visible: page.controller.backendConfigured && page.lobbyScreen !== null
                 text: "Sohbet Odası"
                 iconName: "chat"

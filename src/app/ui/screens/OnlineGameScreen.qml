@@ -22,11 +22,8 @@ Page {
             gameOverText.text = text
             gameOverDialog.open()
         }
-        onChatScrollRequested: Qt.callLater(messageList.scrollToEnd)
-        onChatTextReturned: text => {
-            if (chatField.text.length === 0)
-                chatField.text = text
-        }
+        onChatScrollRequested: Qt.callLater(chatPanel.scrollToEnd)
+        onChatTextReturned: text => chatPanel.offerText(text)
     }
 
     Component.onCompleted: controller.open()
@@ -252,133 +249,11 @@ Page {
                 }
             }
 
-            Item {
+            ChatPanel {
+                id: chatPanel
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: page.controller.chatLoading
-                    running: visible
-                }
-                Label {
-                    objectName: "chatNotice"
-                    anchors.centerIn: parent
-                    width: parent.width - 32
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    color: page.controller.chatError ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
-                    visible: !page.controller.chatLoading && text.length > 0
-                    text: page.controller.chatError
-                          || (page.controller.messages.length === 0 ? "Henüz mesaj yok — ilk yazan sen ol." : "")
-                }
-                ListView {
-                    id: messageList
-                    objectName: "messageList"
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    clip: true
-                    spacing: 10
-                    visible: !page.controller.chatLoading && !page.controller.chatError
-                    model: page.controller.messages
-                    delegate: chatLine
-
-                    // Eases to the last message after the frame that lists it.
-                    function scrollToEnd() {
-                        if (!visible || count === 0)
-                            return
-                        scrollAnimation.from = contentY
-                        positionViewAtEnd()
-                        scrollAnimation.to = contentY
-                        contentY = scrollAnimation.from
-                        scrollAnimation.restart()
-                    }
-                    NumberAnimation {
-                        id: scrollAnimation
-                        target: messageList
-                        property: "contentY"
-                        duration: 200
-                        easing.type: Easing.OutCubic
-                    }
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.margins: 8
-                spacing: 4
-                TextField {
-                    id: chatField
-                    objectName: "chatField"
-                    Layout.fillWidth: true
-                    placeholderText: "Bir mesaj yaz…"
-                    maximumLength: 500
-                    onAccepted: page.sendChat()
-                }
-                ToolButton {
-                    objectName: "sendButton"
-                    visible: !page.controller.sending
-                    icon.source: "qrc:/qt/qml/Morvelo/icons/send.svg"
-                    onClicked: page.sendChat()
-                }
-                BusyIndicator {
-                    visible: page.controller.sending
-                    running: visible
-                    implicitWidth: 32
-                    implicitHeight: 32
-                }
-            }
-        }
-    }
-
-    function sendChat() {
-        if (controller.sendChat(chatField.text))
-            chatField.clear()
-    }
-
-    Component {
-        id: chatLine
-        RowLayout {
-            required property var modelData
-            width: ListView.view.width
-            spacing: 8
-            Rectangle {
-                Layout.alignment: Qt.AlignTop
-                implicitWidth: 32
-                implicitHeight: 32
-                radius: 16
-                color: parent.modelData.mine ? AppTheme.colors.primary : AppTheme.colors.secondary
-                Label {
-                    anchors.centerIn: parent
-                    text: parent.parent.modelData.initial
-                    color: parent.parent.modelData.mine ? AppTheme.colors.onPrimary : AppTheme.colors.onSecondary
-                    font.weight: Font.Bold
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
-                    Label {
-                        Layout.maximumWidth: 160
-                        text: modelData.username
-                        font.weight: Font.Bold
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        text: modelData.time
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.pixelSize: 12
-                    }
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: modelData.content
-                    wrapMode: Text.Wrap
-                }
+                controller: page.controller
             }
         }
     }

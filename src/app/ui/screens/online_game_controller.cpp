@@ -25,10 +25,13 @@ QString storedForm(const GoGame& game) {
 
 }  // namespace
 
-OnlineGameController::OnlineGameController(QObject* parent) : QObject(parent) {}
-
-OnlineGameController::OnlineGameController(supabase::SupabaseClient& client, QObject* parent)
-    : QObject(parent), _client(&client) {}
+OnlineGameController::OnlineGameController(supabase::SupabaseClient* client, QObject* parent)
+    : QObject(parent), _client(client), _chatFeed(new ChatFeed(QStringLiteral("game_messages"), this)) {
+    connect(_chatFeed, &ChatFeed::changed, this, &OnlineGameController::chatChanged);
+    connect(_chatFeed, &ChatFeed::scrollRequested, this, &OnlineGameController::chatScrollRequested);
+    connect(_chatFeed, &ChatFeed::textReturned, this, &OnlineGameController::chatTextReturned);
+    connect(_chatFeed, &ChatFeed::messageRequested, this, &OnlineGameController::messageRequested);
+}
 
 OnlineGameController::~OnlineGameController() {
     close();
@@ -55,28 +58,30 @@ void OnlineGameController::open() {
     } catch (const std::exception& e) {
         _loading = false;
         _loadError = QStringLiteral("Oyun yüklenemedi: ") + errorText(e);
-        _chatLoading = false;
+        _chatFeed->setUnavailable();
         _refresh();
-        emit chatChanged();
         return;
     }
     _load();
-    _loadChat();
+    _chatFeed->start({
+        [this] { return _chat->loadRecent(); },
+        [this](auto onMessage) { return _chat->subscribe(std::move(onMessage)); },
+        [this](const QString& content) { return _chat->send(content, myChatName()); },
+    });
 }
 
 bool OnlineGameController::preview(const QString& rowJson, const QString& viewerId, const QString& messagesJson) {
     try {
         const OnlineGameRow row = OnlineGameRow::fromRow(nlohmann::json::parse(rowJson.toStdString()));
         _myUserId = viewerId.isEmpty() ? std::nullopt : std::optional(viewerId);
-        _messages.clear();
+        QList<GameMessage> messages;
         for (const auto& message : nlohmann::json::parse(messagesJson.toStdString())) {
-            _messages.append(GameMessage::fromRow(message, _myUserId));
+            messages.append(GameMessage::fromRow(message, _myUserId));
         }
         _loading = false;
         _loadError.clear();
-        _chatLoading = false;
+        _chatFeed->show(std::move(messages));
         _showRow(row);
-        emit chatChanged();
         return true;
     } catch (const std::exception& e) {
         emit messageRequested(QStringLiteral("Oyun gösterilemedi: ") + errorText(e));
@@ -134,58 +139,8 @@ void OnlineGameController::_showRow(const OnlineGameRow& row) {
     _refresh();
 }
 
-void OnlineGameController::_loadChat() {
-    _chat->loadRecent()
-        .then(this,
-              [this](const QList<GameMessage>& messages) {
-                  if (_closed) return;
-                  _messages = messages;
-                  _chatLoading = false;
-                  _chatChannel = _chat->subscribe([self = QPointer(this)](const GameMessage& message) {
-                      if (self) self->_onNewChatMessage(message);
-                  });
-                  emit chatChanged();
-                  emit chatScrollRequested();
-              })
-        .onFailed(this, [this](const std::exception& e) {
-            if (_closed) return;
-            _chatError = QStringLiteral("Sohbet yüklenemedi. Supabase projende \"game_messages\" tablosu henüz "
-                                        "kurulmamış olabilir.\n\nHata: ") +
-                         errorText(e);
-            _chatLoading = false;
-            emit chatChanged();
-        });
-}
-
-void OnlineGameController::_onNewChatMessage(const GameMessage& message) {
-    if (_closed) return;
-    const bool listed = std::any_of(_messages.begin(), _messages.end(),
-                                    [&](const GameMessage& known) { return known.id == message.id; });
-    if (listed) return;
-    _messages.append(message);
-    emit chatChanged();
-    emit chatScrollRequested();
-}
-
 bool OnlineGameController::sendChat(const QString& text) {
-    const QString content = text.trimmed();
-    if (content.isEmpty() || _sending || !_chat) return false;
-    _sending = true;
-    emit chatChanged();
-    _chat->send(content, myChatName())
-        .then(this,
-              [this] {
-                  _sending = false;
-                  emit chatChanged();
-              })
-        .onFailed(this, [this, content](const std::exception& e) {
-            _sending = false;
-            emit chatChanged();
-            if (_closed) return;
-            emit messageRequested(QStringLiteral("Mesaj gönderilemedi: ") + errorText(e));
-            emit chatTextReturned(content);
-        });
-    return true;
+    return _chatFeed->send(text);
 }
 
 void OnlineGameController::close() {
@@ -193,7 +148,7 @@ void OnlineGameController::close() {
     _closed = true;
     _writes.invalidate();
     if (_gameChannel) _gameChannel->unsubscribe();
-    if (_chatChannel) _chatChannel->unsubscribe();
+    _chatFeed->close();
 }
 
 bool OnlineGameController::isFollowing() const {
@@ -318,22 +273,6 @@ int OnlineGameController::_stonesRemaining(StoneColor color) const {
     const auto played = std::count_if(_game->moves().begin(), _game->moves().end(),
                                       [color](const MoveRecord& m) { return m.color == color && !m.isPass(); });
     return std::clamp(capacity - static_cast<int>(played), 0, capacity);
-}
-
-QVariantList OnlineGameController::messages() const {
-    QVariantList list;
-    for (const GameMessage& message : _messages) {
-        const QString initial = message.username.isEmpty() ? QStringLiteral("?") : message.username.left(1).toUpper();
-        list.append(QVariantMap{
-            {QStringLiteral("id"), message.id},
-            {QStringLiteral("username"), message.username},
-            {QStringLiteral("content"), message.content},
-            {QStringLiteral("time"), message.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"))},
-            {QStringLiteral("mine"), message.isMine},
-            {QStringLiteral("initial"), initial},
-        });
-    }
-    return list;
 }
 
 void OnlineGameController::tapPoint(int x, int y) {

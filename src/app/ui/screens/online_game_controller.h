@@ -15,6 +15,7 @@
 #include "async_work.h"
 #include "backend/chat_message.h"
 #include "backend/online_game_row.h"
+#include "ui/screens/chat_feed.h"
 #include "core/go_game.h"
 #include "ui/screens/game_values.h"
 #include "ui/widgets/board_position.h"
@@ -78,9 +79,10 @@ class OnlineGameController : public QObject {
 
 public:
     // Uses the process-wide backend client.
-    explicit OnlineGameController(QObject* parent = nullptr);
+    explicit OnlineGameController(QObject* parent = nullptr) : OnlineGameController(nullptr, parent) {}
     // Uses `client`, which must outlive the controller (tests: one client per user).
-    explicit OnlineGameController(supabase::SupabaseClient& client, QObject* parent = nullptr);
+    explicit OnlineGameController(supabase::SupabaseClient& client, QObject* parent = nullptr)
+        : OnlineGameController(&client, parent) {}
     ~OnlineGameController() override;
 
     QString gameId() const { return _gameId; }
@@ -122,10 +124,10 @@ public:
     int whiteCaptures() const { return _game ? _game->captures(StoneColor::white) : 0; }
     bool writePending() const { return _pending && !_pending->inFlight; }
     QString pendingText() const;
-    QVariantList messages() const;
-    bool chatLoading() const { return _chatLoading; }
-    QString chatError() const { return _chatError; }
-    bool sending() const { return _sending; }
+    QVariantList messages() const { return _chatFeed->rows(); }
+    bool chatLoading() const { return _chatFeed->loading(); }
+    QString chatError() const { return _chatFeed->error(); }
+    bool sending() const { return _chatFeed->sending(); }
     // The name my chat messages carry: my rengo seat's, my colour's, else my user name or "Misafir".
     QString myChatName() const;
 
@@ -133,7 +135,7 @@ public:
     bool isFollowing() const;
     const std::optional<OnlineGameRow>& row() const { return _row; }
     const GoGame* game() const { return _game.get(); }
-    const QList<GameMessage>& chatMessages() const { return _messages; }
+    const QList<GameMessage>& chatMessages() const { return _chatFeed->messages(); }
 
     Q_INVOKABLE void tapPoint(int x, int y);
     Q_INVOKABLE void pass();
@@ -166,16 +168,15 @@ private:
         bool inFlight = false;
     };
 
+    OnlineGameController(supabase::SupabaseClient* client, QObject* parent);
     supabase::SupabaseClient& _backend();
     void _load();
-    void _loadChat();
     void _onRowChanged(const OnlineGameRow& row);
     void _showRow(const OnlineGameRow& row);
     void _act(const std::function<void(GoGame&)>& action);
     void _push();
     void _onPushFailed(quint64 request, std::exception_ptr error);
     void _reloadAfterRefusal();
-    void _onNewChatMessage(const GameMessage& message);
     void _maybeShowGameOver();
     void _refresh();
     std::optional<StoneColor> _myColor() const;
@@ -187,7 +188,6 @@ private:
     std::unique_ptr<OnlineGameService> _service;
     std::unique_ptr<GameChatService> _chat;
     QPointer<supabase::RealtimeChannel> _gameChannel;
-    QPointer<supabase::RealtimeChannel> _chatChannel;
     QString _gameId;
     std::optional<QString> _myUserId;
     std::optional<QString> _myUsername;
@@ -202,10 +202,7 @@ private:
     bool _gameOverShown = false;
     bool _showRealColors = false;
     bool _closed = false;
-    QList<GameMessage> _messages;
-    bool _chatLoading = true;
-    QString _chatError;
-    bool _sending = false;
+    ChatFeed* _chatFeed;
 };
 
 }  // namespace kestrin
