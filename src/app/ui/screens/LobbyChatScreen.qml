@@ -234,6 +234,7 @@ Page {
         }
         ListView {
             id: cards
+            objectName: "cards"
             Layout.fillWidth: true
             Layout.preferredHeight: 112
             orientation: ListView.Horizontal
@@ -448,6 +449,14 @@ Page {
         }
     }
 
+    component SizeChip: ChoiceChip {
+        required property int size
+        required property LobbyGameChoice choice
+        text: size + "×" + size
+        selected: choice.boardSize === size
+        onClicked: choice.chooseSize(size)
+    }
+
     // A switch with its title and a subtitle that says what it does.
     component OptionSwitch: RowLayout {
         id: option
@@ -522,15 +531,9 @@ Page {
             Flow {
                 Layout.fillWidth: true
                 spacing: 8
-                Repeater {
-                    model: [9, 13, 19]
-                    delegate: ChoiceChip {
-                        required property int modelData
-                        text: modelData + "×" + modelData
-                        selected: choiceDialog.choice.boardSize === modelData
-                        onClicked: choiceDialog.choice.chooseSize(modelData)
-                    }
-                }
+                SizeChip { size: 9; choice: choiceDialog.choice }
+                SizeChip { size: 13; choice: choiceDialog.choice }
+                SizeChip { size: 19; choice: choiceDialog.choice }
             }
             OptionSwitch {
                 objectName: "rankedOption"
