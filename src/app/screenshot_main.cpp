@@ -158,6 +158,41 @@ void showSampleRating(QQuickItem* page) {
     "    participants: status === 'joining' ? participants.slice(0, 4) : participants,\n"            \
     "    standings: status === 'joining' ? [] : standings, pairings: pairings }), viewer) }\n"
 
+// Shows the lobby as Ayşe (u-ayse) sees it: people online, her invitations and games, open
+// challenges, other people's games and a few chat lines.
+#define LOBBY_SAMPLE_JS                                                                                 \
+    "function lobbySample(controller) {\n"                                                               \
+    "  const game = (id, changes) => Object.assign({ id: id, board_size: 19, komi: 6.5,\n"                \
+    "    black_user_id: 'u-ayse', white_user_id: 'u-mert', black_username: 'Ayşe', white_username: 'Mert',\n" \
+    "    inviter_id: 'u-ayse', status: 'active', sgf: '(;GM[1]FF[4]SZ[19]KM[6.5])', current_turn: 'black',\n" \
+    "    updated_at: '2026-12-15T14:00:00' }, changes)\n"                                                \
+    "  const other = (id, b, w, changes) => game(id, Object.assign({ black_user_id: 'u-' + b,\n"          \
+    "    black_username: b, white_user_id: 'u-' + w, white_username: w, inviter_id: 'u-' + b }, changes))\n" \
+    "  const said = [['u-mert','Mert','Herkese selam! 19×19 dereceli oynamak isteyen var mı?'],\n"         \
+    "    ['u-zeynep','Zeynep','Ben birazdan açık oyun kuracağım, 9×9.'], ['u-ayse','Ayşe','Mert, davet gönderdim.'],\n" \
+    "    ['u-mert','Mert','Gördüm, kabul ediyorum :)'], ['u-can','Can','Ece ile Fatih\\'in oyunu çok çekişmeli, izleyin.']]\n" \
+    "  controller.preview(JSON.stringify({ viewerId: 'u-ayse',\n"                                        \
+    "    users: [['u-ayse','Ayşe',1624], ['u-can','Can',1712], ['u-deniz','Deniz',1488], ['u-mert','Mert',1540],\n" \
+    "      ['u-zeynep','Zeynep',1501]].map(u => ({ user_id: u[0], username: u[1], rating: u[2] })),\n"     \
+    "    myGames: [game('g1', { status: 'invited', inviter_id: 'u-zeynep', white_user_id: 'u-zeynep',\n"    \
+    "        white_username: 'Zeynep', is_ranked: true }),\n"                                               \
+    "      game('g2', { board_size: 9, sgf: '(;GM[1]FF[4]SZ[9]KM[6.5])', status: 'invited', is_private: true }),\n" \
+    "      game('g3', { white_user_id: 'u-can', white_username: 'Can', board_size: 13,\n"                 \
+    "        sgf: '(;GM[1]FF[4]SZ[13]KM[6.5];B[dd];W[jj])' }),\n"                                           \
+    "      game('g4', { current_turn: 'white', sgf: '(;GM[1]FF[4]SZ[19]KM[6.5];B[pd])', is_memory_mode: true })],\n" \
+    "    challenges: [{ id: 'c1', host_id: 'u-zeynep', host_username: 'Zeynep', board_size: 9, komi: 6.5,\n" \
+    "        status: 'open', created_at: '2026-12-15T14:05:00' },\n"                                       \
+    "      { id: 'c2', host_id: 'u-ayse', host_username: 'Ayşe', board_size: 13, komi: 6.5, is_varkande: true,\n" \
+    "        status: 'open', created_at: '2026-12-15T14:03:00' },\n"                                       \
+    "      { id: 'c3', host_id: 'u-deniz', host_username: 'Deniz', board_size: 19, komi: 6.5, is_ranked: true,\n" \
+    "        is_memory_mode: true, status: 'open', created_at: '2026-12-15T14:01:00' }],\n"               \
+    "    publicGames: [other('p1', 'Ece', 'Fatih', { is_ranked: true }),\n"                                \
+    "      other('p2', 'Deniz', 'Can', { board_size: 9, sgf: '(;GM[1]FF[4]SZ[9]KM[6.5])', status: 'finished',\n" \
+    "        result_text: 'Beyaz +4.5 puan' }),\n"                                                          \
+    "      other('p3', 'Gül', 'Hakan', { is_varkande: true, board_size: 13, sgf: '(;GM[1]FF[4]SZ[13]KM[6.5])' })],\n" \
+    "    messages: said.map((m, i) => ({ id: 'm' + i, user_id: m[0], username: m[1], content: m[2],\n"     \
+    "      created_at: '2026-12-15T14:1' + i + ':00' })) })) }\n"
+
 // The item under `item` named `name`, for snippets that fill in a form.
 #define FIND_BY_NAME_JS                                                                  \
     "function find(item, name) {\n"                                                       \
@@ -553,6 +588,24 @@ const ScreenSample kScreens[] = {
     {.name = "tournament-room-finished",
      .qml = "TournamentRoomScreen { id: p; tournamentId: 't1'\n" TOURNAMENT_SAMPLE_JS
             "  Timer { running: true; interval: 1; onTriggered: tournamentSample(p.controller, 'u-mert', 'finished') } }"},
+    {.name = "lobby",
+     .qml = "LobbyChatScreen { id: p; name: \"Ayşe\"\n" LOBBY_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: lobbySample(p.controller) } }",
+     .windowSize = QSize(1100, 720)},
+    {.name = "lobby-narrow",
+     .qml = "LobbyChatScreen { id: p; name: \"Ayşe\"\n" LOBBY_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: lobbySample(p.controller) } }",
+     .windowSize = QSize(560, 760)},
+    {.name = "lobby-invite-dialog",
+     .qml = "LobbyChatScreen { id: p; name: \"Ayşe\"\n" LOBBY_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: { lobbySample(p.controller)\n"
+            "    p.inviteUser(p.controller.onlineUsers[3]) } } }",
+     .windowSize = QSize(1100, 720)},
+    {.name = "lobby-challenge-dialog",
+     .qml = "LobbyChatScreen { id: p; name: \"Ayşe\"\n" LOBBY_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: lobbySample(p.controller) } }",
+     .click = "postChallengeButton",
+     .windowSize = QSize(560, 760)},
 };
 
 constexpr QSize kWindowSize(900, 720);

@@ -240,8 +240,6 @@ Page {
             orientation: ListView.Horizontal
             leftMargin: 12
             rightMargin: 12
-            topMargin: 8
-            bottomMargin: 8
             spacing: 8
             clip: true
         }
@@ -254,6 +252,8 @@ Page {
         required property var modelData
         default property alias actions: actionRow.data
         objectName: "card_" + modelData.id
+        // A horizontal list places its delegates along x only.
+        y: 8
         width: 220
         height: ListView.view ? ListView.view.height - 16 : 96
         radius: 12

@@ -39,6 +39,7 @@ void ChatFeed::show(QList<ChatMessage> messages) {
     _loading = false;
     _error.clear();
     emit changed();
+    emit scrollRequested();
 }
 
 void ChatFeed::setUnavailable() {
