@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <algorithm>
 #include <memory>
@@ -21,8 +20,6 @@ using namespace kestrin::supabase;
 namespace {
 
 constexpr int kWaitMs = 20'000;
-
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
 
 // One signed-in user with their own client and their lobby.
 struct Visitor {
@@ -87,19 +84,8 @@ void LobbyScreenTest::initTestCase() {
 }
 
 Visitor LobbyScreenTest::enter(const QString& prefix) {
-    Visitor visitor;
-    visitor.client = std::make_unique<SupabaseClient>(_emulator.url, _emulator.publishableKey,
-                                                      QStringLiteral("morvelo-lobby-screen-") + uniqueSuffix());
-    const QString suffix = uniqueSuffix();
-    visitor.username = prefix + u'_' + suffix;
-    const auto outcome = settle(visitor.client->auth().signUp(QStringLiteral("%1-%2@example.org").arg(prefix, suffix),
-                                                              QStringLiteral("correct-horse-7"),
-                                                              {{"username", visitor.username.toStdString()}}));
-    if (outcome.value && outcome.value->session) {
-        visitor.id = outcome.value->session->user.id;
-    } else {
-        qWarning("sign-up of %s %s", qPrintable(visitor.username), qPrintable(outcome.describe()));
-    }
+    EmulatorAccount account = _emulator.signUp(prefix);
+    Visitor visitor{std::move(account.client), account.id, account.username};
     visitor.lobby = std::make_unique<LobbyChatController>(*visitor.client);
     visitor.lobby->setDisplayName(visitor.username);
     visitor.messages = std::make_unique<QSignalSpy>(visitor.lobby.get(), &LobbyChatController::messageRequested);
