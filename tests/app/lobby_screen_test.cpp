@@ -2,6 +2,7 @@
 // with their own client and lobby, over real HTTP and websockets.
 #include "backend/e2e_support.h"
 #include "backend/emulator.h"
+#include "backend/signed_in_player.h"
 #include "backend/online_game_service.h"
 #include "backend/supabase/supabase_client.h"
 #include "ui/screens/lobby_chat_controller.h"
@@ -84,7 +85,7 @@ void LobbyScreenTest::initTestCase() {
 }
 
 Visitor LobbyScreenTest::enter(const QString& prefix) {
-    EmulatorAccount account = _emulator.signUp(prefix);
+    Player account = signUpPlayer(_emulator, prefix);
     Visitor visitor{std::move(account.client), account.id, account.username};
     visitor.lobby = std::make_unique<LobbyChatController>(*visitor.client);
     visitor.lobby->setDisplayName(visitor.username);

@@ -4,13 +4,11 @@
 // keys and test controls.
 
 #include "backend/e2e_support.h"
-#include "backend/supabase/supabase_client.h"
 #include "backend/supabase/supabase_transport.h"
 
 #include <QFile>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 
 #include <nlohmann/json.hpp>
 
@@ -18,13 +16,6 @@
 #include <optional>
 
 using nlohmann::json;
-
-// A user signed up, and so signed in, on a client of their own.
-struct EmulatorAccount {
-    std::unique_ptr<kestrin::supabase::SupabaseClient> client;
-    QString id;        // empty when the sign-up failed (a warning says why)
-    QString username;  // the prefix, "_" and a unique suffix
-};
 
 // The emulator started by the local_backend fixture, and its test controls.
 class Emulator {
@@ -66,26 +57,6 @@ public:
             request.headers.append(Header("Content-Type", "application/json"));
         }
         return settle(_transport->send(request)).value;
-    }
-
-    // Signs up a new user named after `prefix` on a new client (through `via` instead of the
-    // emulator's own address when given, e.g. a relay that can drop the network).
-    EmulatorAccount signUp(const QString& prefix, const QUrl& via = {}) const {
-        const auto unique = [] { return QUuid::createUuid().toString(QUuid::Id128).left(10); };
-        EmulatorAccount account;
-        account.client = std::make_unique<kestrin::supabase::SupabaseClient>(
-            via.isEmpty() ? url : via, publishableKey, QStringLiteral("morvelo-test-") + unique());
-        const QString suffix = unique();
-        account.username = prefix + u'_' + suffix;
-        const auto outcome = settle(account.client->auth().signUp(
-            QStringLiteral("%1-%2@example.org").arg(prefix, suffix), QStringLiteral("correct-horse-7"),
-            {{"username", account.username.toStdString()}}));
-        if (outcome.value && outcome.value->session) {
-            account.id = outcome.value->session->user.id;
-        } else {
-            qWarning("sign-up of %s %s", qPrintable(account.username), qPrintable(outcome.describe()));
-        }
-        return account;
     }
 
     std::optional<HttpResponse> control(const QByteArray& method, const QByteArray& path,
