@@ -274,7 +274,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 16
-            anchors.rightMargin: 8
+            anchors.rightMargin: page.controller.hasEmptySeat ? 8 : 16
             spacing: 8
             Label {
                 Layout.fillWidth: true

@@ -179,6 +179,7 @@ bool RengoHostController::canSendRequest() const {
 }
 
 bool RengoHostController::hostAbsent() const {
+    if (!_room) return false;
     const QString me = role();
     const bool waiting = me == QLatin1String("seated") || (me == QLatin1String("other") && myRequestPending());
     return waiting && RengoService::hostAbsent(*_room, QDateTime::currentDateTime());
