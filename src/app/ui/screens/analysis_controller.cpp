@@ -121,16 +121,9 @@ QVariantMap AnalysisController::markers() const {
         }
         return marks;
     }
-    if (_selected < 1) return marks;
-    if (deepView()) {
-        const engine::DeepMoveEvaluation& evaluation = _deepAnalysis->moves[_selected - 1];
-        if (evaluation.move) marks.insert(key(*evaluation.move), kRed);
-        if (evaluation.bestMove) marks.insert(key(*evaluation.bestMove), kGreen);
-    } else if (_evaluations) {
-        const MoveEvaluation& evaluation = (*_evaluations)[_selected - 1];
-        if (evaluation.move) marks.insert(key(*evaluation.move), kRed);
-        if (evaluation.bestMove) marks.insert(key(*evaluation.bestMove), kGreen);
-    }
+    const PlayedAndBest points = _playedAndBest(_selected);
+    if (points.played) marks.insert(key(*points.played), kRed);
+    if (points.best) marks.insert(key(*points.best), kGreen);
     return marks;
 }
 
@@ -149,15 +142,17 @@ bool AnalysisController::suggestionLegendVisible() const {
     return suggestionsFor(_selected) != nullptr || !_suggestionsLoading;
 }
 
+AnalysisController::PlayedAndBest AnalysisController::_playedAndBest(int s) const {
+    if (s < 1) return {};
+    if (deepView()) return {_deepAnalysis->moves[s - 1].move, _deepAnalysis->moves[s - 1].bestMove};
+    if (_evaluations) return {(*_evaluations)[s - 1].move, (*_evaluations)[s - 1].bestMove};
+    return {};
+}
+
 bool AnalysisController::showPlayedLegend() const {
-    if (_suggestionsShown || _selected < 1) return false;
-    if (deepView()) {
-        const engine::DeepMoveEvaluation& evaluation = _deepAnalysis->moves[_selected - 1];
-        return evaluation.move.has_value() || evaluation.bestMove.has_value();
-    }
-    if (!_evaluations) return false;
-    const MoveEvaluation& evaluation = (*_evaluations)[_selected - 1];
-    return evaluation.move.has_value() || evaluation.bestMove.has_value();
+    if (_suggestionsShown) return false;
+    const PlayedAndBest points = _playedAndBest(_selected);
+    return points.played || points.best;
 }
 
 QString AnalysisController::positionText() const {

@@ -145,6 +145,12 @@ private:
     // Stops the running reviews and drops every answer still on its way.
     void _dropPendingWork();
     void _stopDeepAnalysis();
+    struct PlayedAndBest {
+        std::optional<Point> played;
+        std::optional<Point> best;
+    };
+    // The played and the preferred point of move s in the review shown; none before a review.
+    PlayedAndBest _playedAndBest(int s) const;
     QVariantList _deepMoveRows() const;
 
     GoGameValue _game;
