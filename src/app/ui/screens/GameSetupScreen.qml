@@ -20,6 +20,10 @@ Page {
         id: variantSetupScreen
         VarkandeSetupScreen {}
     }
+    Component {
+        id: simulListScreen
+        SimulListScreen {}
+    }
 
     Component {
         id: rengoRoomsScreen
@@ -42,6 +46,8 @@ Page {
             Navigation.push(rengoRoomsScreen)
         else if (card.tournament && AppEnvironment.backendConfigured)
             Navigation.push(tournamentListScreen)
+        else if (card.simul && AppEnvironment.backendConfigured)
+            Navigation.push(simulListScreen, { name: page.name })
         else if (card.online)
             onlineRequired.open()
         else
@@ -76,7 +82,7 @@ Page {
                       text: "Serbest taş dizme — anlatım/analiz için boş tahta." },
                     { title: "Tek Renk Go", icon: "head_gear", format: 3,
                       text: "Kurallar Standart ile aynı, ama bütün taşlar aynı görünür — hangisinin sana ait olduğunu hamlelerini hatırlayarak takip edersin." },
-                    { title: "UBŞ", icon: "group", online: true,
+                    { title: "UBŞ", icon: "group", online: true, simul: true,
                       text: "Tek host, aynı anda birden fazla rakibe/tahtaya karşı oynar — bölünmüş ekranda tüm tahtaları ayrı ayrı takip edip sırayla hamle yaparsın." },
                     { title: "Turnuva", icon: "trophy", online: true, tournament: true,
                       text: "En az 3 kişi (istersen yapay zeka da dahil) — seviyeye göre eşleşmeli, İsviçre (Swiss) sistemiyle tur tur ilerler; sonunda tek bir kazanan belirlenir." },
