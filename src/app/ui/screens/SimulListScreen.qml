@@ -21,6 +21,7 @@ Page {
 
     Component.onCompleted: if (!preview) controller.open()
     Component.onDestruction: controller.close()
+    StackView.onActivated: controller.recount()
 
     Component { id: setupScreen; SimulSetupScreen {} }
     Component { id: hostScreen; SimulHostScreen {} }

@@ -44,6 +44,10 @@ void SimulListController::close() {
     _channel = nullptr;
 }
 
+void SimulListController::recount() {
+    if (_service && _sessions) _countFrom(_counting.next(), 0);
+}
+
 bool SimulListController::preview(const QString& sessionsJson, const QVariantMap& boardCounts) {
     try {
         const auto rows = nlohmann::json::parse(sessionsJson.toStdString());

@@ -58,6 +58,9 @@ public:
     // Follows the user's sessions until `close`.
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
+    // Counts the boards again: boards added meanwhile change no session row, so the list
+    // recounts when it is shown again.
+    Q_INVOKABLE void recount();
     // Shows sessions (rows as "simul_sessions" holds them) with board counts by session id,
     // without a backend. For previews and screenshots; false with a message for bad rows.
     Q_INVOKABLE bool preview(const QString& sessionsJson, const QVariantMap& boardCounts);
