@@ -201,6 +201,34 @@ void showSampleRating(QQuickItem* page) {
     "    const found = find(item.children[i], name); if (found) return found }\n"           \
     "  return null }\n"
 
+// A simul of Ayşe (black) on 13×13: online boards in every state and two computer boards, as
+// `controller.preview` of the host screen takes them.
+#define SIMUL_SAMPLE_JS                                                                                   \
+    "function simulSample(controller) {\n"                                                               \
+    "  const session = { id: 's1', host_id: 'u-ayse', host_username: 'Ayşe', board_size: 13, komi: 6.5,\n" \
+    "    status: 'active', host_color: 'black', created_at: '2026-12-15T14:00:00' }\n"                     \
+    "  const moves = ';B[dd];W[jj];B[dj];W[jd];B[gg]'\n"                                                  \
+    "  const board = (no, name, changes) => Object.assign({ id: 'g' + no, board_size: 13, komi: 6.5,\n"    \
+    "    black_user_id: 'u-ayse', white_user_id: 'u-' + no, black_username: 'Ayşe', white_username: name,\n" \
+    "    inviter_id: 'u-ayse', status: 'active', sgf: '(;GM[1]FF[4]SZ[13]KM[6.5]' + moves + ';W[cf])',\n"  \
+    "    current_turn: 'black', updated_at: '2026-12-15T14:00:00', simul_session_id: 's1', simul_board_no: no }, changes)\n" \
+    "  const record = (no, level, finished, result) => ({ id: 'r' + no, createdAt: '2026-12-15T14:00:00',\n" \
+    "    updatedAt: '2026-12-15T14:00:00', boardSize: 13, komi: 6.5, handicapStones: [], opponent: 'humanVsAi',\n" \
+    "    aiLevel: level, aiColor: 'white', mainTimeSeconds: 0, byoYomiSeconds: 0, byoYomiPeriods: 0,\n"     \
+    "    finished: finished, resultText: result, sgf: '(;GM[1]FF[4]SZ[13]KM[6.5]' + moves + ';W[kc])',\n"  \
+    "    blackName: 'Ayşe', whiteName: 'Yapay Zeka', gameType: 'Go', simulSessionId: 's1', simulBoardNo: no,\n" \
+    "    tournamentPairingId: null })\n"                                                                  \
+    "  const boards = [board(1, 'Mert'), board(2, 'Cem', { status: 'declined' }),\n"                      \
+    "    board(4, 'Deniz', { status: 'finished', result_text: 'Siyah +Terk' }), board(5, 'Ece', { status: 'invited',\n" \
+    "    sgf: '(;GM[1]FF[4]SZ[13]KM[6.5])' }), board(6, 'Naz', { sgf: '(;GM[1]FF[4]SZ[13]KM[6.5]' + moves + ')',\n" \
+    "    current_turn: 'white' })]\n"                                                                       \
+    "  controller.preview(JSON.stringify(session), JSON.stringify(boards),\n"                              \
+    "    JSON.stringify([record(3, 4, false, null), record(7, 7, true, 'Beyaz +Terk')]), 'u-ayse') }\n"
+
+// The people in the lobby, as the simul screens' pickers take them.
+#define SIMUL_USERS "[{\"user_id\":\"u-ayse\",\"username\":\"Ayşe\"},{\"user_id\":\"u-cem\",\"username\":\"cem_k\"}," \
+                    "{\"user_id\":\"u-mert\",\"username\":\"Mert\"},{\"user_id\":\"u-naz\",\"username\":\"Naz\"}]"
+
 const ScreenSample kScreens[] = {
     {"splash", "LogoSplash {}"},
     {"login", "LoginScreen {}"},
@@ -606,6 +634,43 @@ const ScreenSample kScreens[] = {
             "  Timer { running: true; interval: 1; onTriggered: lobbySample(p.controller) } }",
      .click = "postChallengeButton",
      .windowSize = QSize(560, 760)},
+    {.name = "simul-list",
+     .qml = "SimulListScreen { id: p; name: \"Ayşe\"; preview: true\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(JSON.stringify([\n"
+            "    { id: 's3', host_id: 'u', host_username: 'Ayşe', board_size: 13, komi: 6.5, status: 'active', host_color: 'black', created_at: '2026-12-15T14:00:00' },\n"
+            "    { id: 's2', host_id: 'u', host_username: 'Ayşe', board_size: 9, komi: 6.5, status: 'active', host_color: 'white', created_at: '2026-12-14T20:00:00' },\n"
+            "    { id: 's1', host_id: 'u', host_username: 'Ayşe', board_size: 19, komi: 6.5, status: 'finished', host_color: 'black', created_at: '2026-12-10T18:00:00' }]),\n"
+            "    { s3: 7, s1: 4 }) } }"},
+    {.name = "simul-list-empty",
+     .qml = "SimulListScreen { id: p; name: \"Ayşe\"; preview: true\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview('[]', {}) } }"},
+    {.name = "simul-list-new-dialog",
+     .qml = "SimulListScreen { id: p; name: \"Ayşe\"; preview: true\n"
+            "  Component.onCompleted: p.controller.preview(JSON.stringify([\n"
+            "    { id: 's3', host_id: 'u', host_username: 'Ayşe', board_size: 13, komi: 6.5, status: 'active', host_color: 'black', created_at: '2026-12-15T14:00:00' }]),\n"
+            "    { s3: 7 }) }",
+     .click = "newSessionButton"},
+    {.name = "simul-setup",
+     .qml = "SimulSetupScreen { name: \"Ayşe\"; previewUsers: '" SIMUL_USERS "' }"},
+    {.name = "simul-setup-nobody",
+     .qml = "SimulSetupScreen { name: \"Ayşe\"; previewUsers: '[]' }"},
+    {.name = "simul-host",
+     .qml = "SimulHostScreen { id: p; sessionId: \"s1\"; preview: true\n" SIMUL_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: simulSample(p.controller) } }",
+     .windowSize = QSize(900, 760)},
+    {.name = "simul-host-empty",
+     .qml = "SimulHostScreen { id: p; sessionId: \"s1\"; preview: true\n"
+            "  Timer { running: true; interval: 1; onTriggered: p.controller.preview(JSON.stringify({ id: 's1',\n"
+            "    host_id: 'u-ayse', host_username: 'Ayşe', board_size: 9, komi: 6.5, status: 'active',\n"
+            "    host_color: 'white', created_at: '2026-12-15T14:00:00' }), '[]', '[]', 'u-ayse') } }"},
+    {.name = "simul-host-computer-dialog",
+     .qml = "SimulHostScreen { id: p; sessionId: \"s1\"; preview: true\n" SIMUL_SAMPLE_JS
+            "  Component.onCompleted: simulSample(p.controller) }",
+     .click = "addComputerButton"},
+    {.name = "simul-host-invite-sheet",
+     .qml = "SimulHostScreen { id: p; sessionId: \"s1\"; preview: true\n" SIMUL_SAMPLE_JS
+            "  Timer { running: true; interval: 1; onTriggered: { simulSample(p.controller); p.inviteSheet.open();\n"
+            "    p.inviteSheet.picker.preview('" SIMUL_USERS "'); p.inviteSheet.picker.setChecked('u-naz', true) } } }"},
 };
 
 constexpr QSize kWindowSize(900, 720);

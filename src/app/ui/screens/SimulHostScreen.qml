@@ -12,6 +12,7 @@ Page {
     required property string sessionId
     // Previews show given rows instead of the backend's.
     property bool preview: false
+    readonly property alias inviteSheet: inviteSheet
 
     readonly property SimulHostController controller: SimulHostController {
         sessionId: page.sessionId
