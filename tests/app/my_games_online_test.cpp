@@ -39,6 +39,14 @@ struct User {
     }
     bool lists(const QString& gameId) const { return !shown(gameId).isEmpty(); }
     QString statusOf(const QString& gameId) const { return shown(gameId).value("status").toString(); }
+
+    // The screen and the service go before the client they use; a plain move-assignment
+    // would replace the client first and leave them holding a destroyed one.
+    void release() {
+        screen.reset();
+        games.reset();
+        client.reset();
+    }
 };
 
 }  // namespace
@@ -49,6 +57,7 @@ class MyGamesOnlineTest : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void invitationsAreAnsweredFromTheInviteesTab();
     void aPendingInvitationIsWithdrawnByItsSender();
     void aRunningGameIsLeftByResigningAndThenReviewed();
@@ -81,6 +90,11 @@ void MyGamesOnlineTest::init() {
         QVERIFY(!user->screen->onlineEmptyText().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(user->screen->isFollowingOnline(), kWaitMs);
     }
+}
+
+void MyGamesOnlineTest::cleanup() {
+    _alice.release();
+    _bob.release();
 }
 
 User MyGamesOnlineTest::signUp(const QString& prefix) {

@@ -145,6 +145,10 @@ private slots:
         MyGamesController games;
         games.setDocumentsFolder(_documents.path());
         QTRY_VERIFY_WITH_TIMEOUT(!games.loading(), kTimeout);
+        // Earlier cases stored games in the same folder, possibly within the same second:
+        // the imported record is the history row that was not there before.
+        QStringList earlierIds;
+        for (const QVariant& row : games.historyRows()) earlierIds << row.toMap().value("id").toString();
         QSignalSpy reviewed(&games, &MyGamesController::reviewRequested);
         games.importText(SgfFileAccess::readText(dataFile("gnugo_position_9x9.sgf")));
         QTRY_COMPARE_WITH_TIMEOUT(reviewed.count(), 1, kTimeout);
@@ -153,8 +157,15 @@ private slots:
         review.setGame(reviewed.at(0).at(0).value<GoGameValue>());
         QVERIFY(showsBoard(review.board(), expected.board()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!games.historyRows().isEmpty(), kTimeout);
-        const QString id = games.historyRows().front().toMap().value("id").toString();
+        const auto importedId = [&] {
+            for (const QVariant& row : games.historyRows()) {
+                const QString id = row.toMap().value("id").toString();
+                if (!earlierIds.contains(id)) return id;
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!importedId().isEmpty(), kTimeout);
+        const QString id = importedId();
         QVERIFY(games.exportText(id).contains(QStringLiteral("AW[db][fb]")));
 
         LocalGameController screen;
