@@ -141,9 +141,7 @@ QString LocalGameController::title() const {
 }
 
 int LocalGameController::lastMoveIndex() const {
-    if (!_game || _game->moves().empty()) return -1;
-    const MoveRecord& last = _game->moves().back();
-    return last.isPass() ? -1 : *last.x + *last.y * _game->boardSize();
+    return lastMovePointIndex(_game.get());
 }
 
 QString LocalGameController::passNotice() const {
@@ -153,7 +151,7 @@ QString LocalGameController::passNotice() const {
 }
 
 int LocalGameController::koPoint() const {
-    return _game ? _game->koPoint().value_or(-1) : -1;
+    return koPointIndex(_game.get());
 }
 
 QString LocalGameController::statusText() const {
@@ -187,14 +185,6 @@ QString LocalGameController::blackClockText() const {
 
 QString LocalGameController::whiteClockText() const {
     return _clock ? QString::fromStdString(_clock->stateFor(StoneColor::white).display()) : QString();
-}
-
-int LocalGameController::_stonesRemaining(StoneColor color) const {
-    if (!_game) return 0;
-    const int size = _game->boardSize();
-    const auto played = std::count_if(_game->moves().begin(), _game->moves().end(),
-                                      [color](const MoveRecord& m) { return m.color == color && !m.isPass(); });
-    return std::max(0, size * size - static_cast<int>(played));
 }
 
 bool LocalGameController::teaching() const {
@@ -404,10 +394,7 @@ void LocalGameController::_playComputerMove(quint64 request, const ComputerMove&
 void LocalGameController::_refresh() {
     if (_game) {
         _board = BoardPosition(_game->board());
-        const auto& score = _game->score();
-        _territory = (_game->endReason() == GameEndReason::twoPasses && score)
-                         ? BoardPosition::fromTerritory(score->territory, _game->boardSize())
-                         : BoardPosition();
+        _territory = scoredTerritory(_game.get());
     }
     emit stateChanged();
     emit clockChanged();

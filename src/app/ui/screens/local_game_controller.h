@@ -17,6 +17,7 @@
 #include "storage/game_repository.h"
 #include "ui/screens/dead_stone_review.h"
 #include "ui/screens/game_values.h"
+#include "ui/screens/game_board_state.h"
 #include "ui/widgets/board_position.h"
 
 namespace kestrin {
@@ -116,8 +117,8 @@ public:
     bool timed() const { return _clock != nullptr; }
     QString blackClockText() const;
     QString whiteClockText() const;
-    int blackStonesRemaining() const { return _stonesRemaining(StoneColor::black); }
-    int whiteStonesRemaining() const { return _stonesRemaining(StoneColor::white); }
+    int blackStonesRemaining() const { return stonesLeftInBowl(_game.get(), StoneColor::black); }
+    int whiteStonesRemaining() const { return stonesLeftInBowl(_game.get(), StoneColor::white); }
     int blackCaptures() const { return _game ? _game->captures(StoneColor::black) : 0; }
     int whiteCaptures() const { return _game ? _game->captures(StoneColor::white) : 0; }
     bool canPass() const { return running() && humanTurn() && !_thinking; }
@@ -181,7 +182,6 @@ private:
     void _restartClock();
     void _onTimeout(StoneColor color);
     void _refresh();
-    int _stonesRemaining(StoneColor color) const;
     bool _isAiGame() const;
     GameRepository& _repository();
 

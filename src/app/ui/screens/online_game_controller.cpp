@@ -254,25 +254,15 @@ QString OnlineGameController::pendingText() const {
 }
 
 int OnlineGameController::lastMoveIndex() const {
-    if (!_game || _game->moves().empty()) return -1;
-    const MoveRecord& last = _game->moves().back();
-    return last.isPass() ? -1 : *last.x + *last.y * _game->boardSize();
+    return lastMovePointIndex(_game.get());
 }
 
 int OnlineGameController::koPoint() const {
-    return _game ? _game->koPoint().value_or(-1) : -1;
+    return koPointIndex(_game.get());
 }
 
 int OnlineGameController::currentPlayer() const {
     return _game ? static_cast<int>(_game->currentPlayer()) : 0;
-}
-
-int OnlineGameController::_stonesRemaining(StoneColor color) const {
-    if (!_game) return 0;
-    const int capacity = _game->boardSize() * _game->boardSize();
-    const auto played = std::count_if(_game->moves().begin(), _game->moves().end(),
-                                      [color](const MoveRecord& m) { return m.color == color && !m.isPass(); });
-    return std::clamp(capacity - static_cast<int>(played), 0, capacity);
 }
 
 void OnlineGameController::tapPoint(int x, int y) {
@@ -357,10 +347,7 @@ GoGameValue OnlineGameController::gameForAnalysis() const {
 void OnlineGameController::_refresh() {
     if (_game) {
         _board = BoardPosition(_game->board());
-        const auto& score = _game->score();
-        _territory = (_game->endReason() == GameEndReason::twoPasses && score)
-                         ? BoardPosition::fromTerritory(score->territory, _game->boardSize())
-                         : BoardPosition();
+        _territory = scoredTerritory(_game.get());
     }
     emit stateChanged();
 }

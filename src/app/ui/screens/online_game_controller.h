@@ -18,6 +18,7 @@
 #include "ui/screens/chat_feed.h"
 #include "core/go_game.h"
 #include "ui/screens/game_values.h"
+#include "ui/screens/game_board_state.h"
 #include "ui/widgets/board_position.h"
 
 namespace kestrin {
@@ -118,8 +119,8 @@ public:
     bool canAct() const { return myTurn() && !busy(); }
     int previewColor() const { return canAct() ? currentPlayer() : 0; }
     bool oneColor() const;
-    int blackStonesRemaining() const { return _stonesRemaining(StoneColor::black); }
-    int whiteStonesRemaining() const { return _stonesRemaining(StoneColor::white); }
+    int blackStonesRemaining() const { return stonesLeftInBowl(_game.get(), StoneColor::black); }
+    int whiteStonesRemaining() const { return stonesLeftInBowl(_game.get(), StoneColor::white); }
     int blackCaptures() const { return _game ? _game->captures(StoneColor::black) : 0; }
     int whiteCaptures() const { return _game ? _game->captures(StoneColor::white) : 0; }
     bool writePending() const { return _pending && !_pending->inFlight; }
@@ -182,7 +183,6 @@ private:
     std::optional<StoneColor> _myColor() const;
     std::optional<int> _mySeat() const;
     QString _turnPlayerName() const;
-    int _stonesRemaining(StoneColor color) const;
 
     supabase::SupabaseClient* _client = nullptr;
     std::unique_ptr<OnlineGameService> _service;

@@ -596,7 +596,7 @@ int VarkandeGameController::lastMoveIndex() const {
 }
 
 int VarkandeGameController::koPoint() const {
-    return _engine ? _engine->game().koPoint().value_or(-1) : -1;
+    return koPointIndex(_engine ? &_engine->game() : nullptr);
 }
 
 QVariantMap VarkandeGameController::markers() const {

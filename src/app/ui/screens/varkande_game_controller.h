@@ -13,6 +13,7 @@
 
 #include "async_work.h"
 #include "backend/online_game_row.h"
+#include "ui/screens/game_board_state.h"
 #include "ui/widgets/board_position.h"
 #include "varkande/varkande_engine.h"
 
