@@ -374,15 +374,24 @@ private slots:
         controller.setDocumentsFolder(documents.path());
         controller.startNew(choices.gameArguments(QStringLiteral("Ayşe")));
         QCOMPARE(controller.record()->whiteName(), std::string("GNU Go"));
-        for (const Point p : {Point{2, 2}, Point{6, 6}}) {
-            controller.tapPoint(p.x, p.y);
+        // GNU Go may already stand on a point the test would like: the first free one is played.
+        const auto playFirstFree = [&controller](std::initializer_list<Point> candidates) {
+            const int before = controller.moveCount();
+            for (const Point p : candidates) {
+                controller.tapPoint(p.x, p.y);
+                if (controller.moveCount() > before) return true;
+            }
+            return false;
+        };
+        for (int turn = 0; turn < 2; ++turn) {
+            QVERIFY(playFirstFree({Point{2, 2}, Point{6, 6}, Point{6, 2}, Point{2, 6}}));
             QVERIFY(QTest::qWaitFor([&] { return controller.humanTurn() && !controller.thinking(); }, kTimeout));
             QVERIFY2(controller.computerError().isEmpty(), qPrintable(controller.computerError()));
         }
         QCOMPARE(controller.moveCount(), 4);
         controller.undo();
         QCOMPARE(controller.moveCount(), 2);
-        controller.tapPoint(6, 2);
+        QVERIFY(playFirstFree({Point{6, 2}, Point{2, 6}, Point{6, 6}}));
         QVERIFY(QTest::qWaitFor([&] { return controller.moveCount() == 4 && !controller.thinking(); }, kTimeout));
         QVERIFY2(controller.computerError().isEmpty(), qPrintable(controller.computerError()));
         controller.close();
