@@ -4,6 +4,7 @@
 #include "backend/e2e_support.h"
 #include "backend/emulator.h"
 #include "backend/online_game_service.h"
+#include "backend/signed_in_player.h"
 #include "backend/simul_service.h"
 #include "backend/supabase/realtime_channel.h"
 #include "backend/supabase/supabase_client.h"
@@ -29,17 +30,8 @@ namespace {
 
 constexpr int kWaitMs = 30'000;
 
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
-
-// One signed-in user with their own client.
-struct Player {
-    std::unique_ptr<SupabaseClient> client;
-    QString id;
-    QString username;
-    std::unique_ptr<OnlineGameService> games;
-
-    QVariantMap asOpponent() const { return {{"userId", id}, {"username", username}}; }
-};
+// A user as the setup screen and the invite sheet name an opponent.
+QVariantMap asOpponent(const Player& player) { return {{"userId", player.id}, {"username", player.username}}; }
 
 QStringList subtitles(const SimulHostController& host) {
     QStringList texts;
@@ -92,21 +84,7 @@ void SimulEndToEndTest::initTestCase() {
 }
 
 Player SimulEndToEndTest::signUp(const QString& prefix) {
-    Player player;
-    player.client = std::make_unique<SupabaseClient>(_emulator.url, _emulator.publishableKey,
-                                                     QStringLiteral("morvelo-simul-e2e-") + uniqueSuffix());
-    const QString suffix = uniqueSuffix();
-    player.username = prefix + u'_' + suffix;
-    const auto outcome = settle(player.client->auth().signUp(QStringLiteral("%1-%2@example.org").arg(prefix, suffix),
-                                                             QStringLiteral("correct-horse-7"),
-                                                             {{"username", player.username.toStdString()}}));
-    if (outcome.value && outcome.value->session) {
-        player.id = outcome.value->session->user.id;
-    } else {
-        qWarning("sign-up of %s %s", qPrintable(player.username), qPrintable(outcome.describe()));
-    }
-    player.games = std::make_unique<OnlineGameService>(*player.client);
-    return player;
+    return signUpPlayer(_emulator, prefix);
 }
 
 void SimulEndToEndTest::play(Player& player, const QString& gameId, std::optional<std::pair<int, int>> move) {
@@ -151,7 +129,7 @@ void SimulEndToEndTest::playsASimulOfTwoPeopleAndTheComputerToTheEnd() {
     setup.setBoardSize(9);
     QSignalSpy started(&setup, &SimulSetupController::sessionStarted);
     QSignalSpy setupMessages(&setup, &SimulSetupController::messageRequested);
-    setup.start({ayse.asOpponent(), mert.asOpponent()});
+    setup.start({asOpponent(ayse), asOpponent(mert)});
     QVERIFY(setup.starting());
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kWaitMs);
     QVERIFY(setupMessages.isEmpty());
@@ -272,7 +250,7 @@ void SimulEndToEndTest::numbersBoardsAfterEveryInvitationAndFinishesADeclinedSes
     QCOMPARE(computer.value("simulBoardNo").toInt(), 4);
     QCOMPARE(computer.value("aiColor").toInt(), int(StoneColor::black));
     // Numbers handed out are not handed out again before the lists show them.
-    screen->invite({ayse.asOpponent()});
+    screen->invite({asOpponent(ayse)});
     QTRY_VERIFY_WITH_TIMEOUT(boardNo(*screen, 5) != nullptr, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->inviting(), kWaitMs);
     screen->close();
@@ -313,7 +291,7 @@ void SimulEndToEndTest::keepsASessionWhoseInvitationFailedAndRefusesWhatIsNotThe
     SimulSetupController setup(*host.client);
     QSignalSpy started(&setup, &SimulSetupController::sessionStarted);
     QSignalSpy messages(&setup, &SimulSetupController::messageRequested);
-    setup.start({ayse.asOpponent(), QVariantMap{{"userId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+    setup.start({asOpponent(ayse), QVariantMap{{"userId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
                                                 {"username", "hayalet"}}});
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWaitMs);

@@ -4,6 +4,7 @@
 #include "backend/emulator.h"
 #include "backend/online_game_service.h"
 #include "backend/rengo_service.h"
+#include "backend/signed_in_player.h"
 #include "backend/supabase/realtime_channel.h"
 #include "backend/supabase/supabase_client.h"
 #include "core/errors.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kWaitMs = 30'000;
 
-QString uniqueSuffix() { return QUuid::createUuid().toString(QUuid::Id128).left(10); }
 
 struct Person {
     std::unique_ptr<SupabaseClient> client;
@@ -111,21 +111,13 @@ void RengoEndToEndTest::initTestCase() {
 }
 
 Person RengoEndToEndTest::signUp(const QString& prefix) {
+    Player player = signUpPlayer(_emulator, prefix);
     Person person;
-    person.client = std::make_unique<SupabaseClient>(_emulator.url, _emulator.publishableKey,
-                                                     QStringLiteral("morvelo-rengo-e2e-") + uniqueSuffix());
-    const QString suffix = uniqueSuffix();
-    person.username = prefix + u'_' + suffix;
-    const auto outcome = settle(person.client->auth().signUp(QStringLiteral("%1-%2@example.org").arg(prefix, suffix),
-                                                             QStringLiteral("correct-horse-7"),
-                                                             {{"username", person.username.toStdString()}}));
-    if (outcome.value && outcome.value->session) {
-        person.id = outcome.value->session->user.id;
-    } else {
-        qWarning("sign-up of %s %s", qPrintable(person.username), qPrintable(outcome.describe()));
-    }
+    person.client = std::move(player.client);
+    person.games = std::move(player.games);
+    person.id = player.id;
+    person.username = player.username;
     person.rengo = std::make_unique<RengoService>(*person.client);
-    person.games = std::make_unique<OnlineGameService>(*person.client);
     return person;
 }
 
