@@ -138,6 +138,8 @@ Item {
             verify(!findChild(page, "user_Ayşe"))
             const cem = findChild(page, "user_cem")
             verify(cem)
+            // The check box closes the row, after the name.
+            compare(cem.indicator.x + cem.indicator.width, cem.width - cem.rightPadding)
             const start = findChild(page, "startButton")
             compare(start.text, "UBŞ'yi Başlat (rakip sonra eklenir)")
             mouseClick(cem)
@@ -232,7 +234,7 @@ Item {
             compare(findChild(page, "turnChipText").text, "1 tahtada sıra sende")
         }
 
-        // "Rakip Davet Et": the sheet offers the online people not yet invited.
+        // "Rakip Davet Et": the sheet offers the online people not yet invited, nor the host.
         function test_inviteSheetLeavesOutThoseAlreadyInvited() {
             const page = openHost({}, [root.board(1, "Mert", { status: "declined" })], [])
             mouseClick(findChild(page, "inviteButton"))
@@ -241,8 +243,10 @@ Item {
             const button = findChild(sheet.contentItem, "sheetButton")
             compare(button.text, "Kapat")
             verify(findChild(sheet.contentItem, "emptyLine0").visible)
-            sheet.picker.preview(JSON.stringify([{ user_id: "u-Mert", username: "Mert" },
+            sheet.picker.preview(JSON.stringify([{ user_id: "u-host", username: "Ayşe" },
+                                                 { user_id: "u-Mert", username: "Mert" },
                                                  { user_id: "u-cem", username: "cem" }]))
+            verify(!findChild(sheet.contentItem, "user_Ayşe"))
             verify(!findChild(sheet.contentItem, "user_Mert"))
             const cem = findChild(sheet.contentItem, "user_cem")
             // The sheet grows to its new content before the row takes clicks.

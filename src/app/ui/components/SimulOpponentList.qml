@@ -35,6 +35,8 @@ ColumnLayout {
             required property var modelData
             objectName: "user_" + modelData.username
             Layout.fillWidth: true
+            // With a text the style puts the check box at the row's end (centred without one).
+            text: modelData.username
             checked: modelData.checked
             onToggled: list.picker.setChecked(modelData.userId, checked)
             contentItem: RowLayout {
@@ -54,7 +56,7 @@ ColumnLayout {
                 Label {
                     Layout.fillWidth: true
                     Layout.rightMargin: row.indicator.width + 8
-                    text: row.modelData.username
+                    text: row.text
                     elide: Text.ElideRight
                 }
             }

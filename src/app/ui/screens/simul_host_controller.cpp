@@ -5,9 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_rank.h"
-#include "app_environment.h"
-#include "backend/service_support.h"
 #include "backend/supabase/realtime_channel.h"
+#include "ui/screens/simul_screen_service.h"
 
 namespace kestrin {
 
@@ -48,9 +47,7 @@ void SimulHostController::setDocumentsFolder(const QString& folder) {
 void SimulHostController::open() {
     if (_service || _closed) return;
     try {
-        std::optional<std::filesystem::path> games;
-        if (!_documentsFolder.isEmpty()) games = filesystemPath(_documentsFolder) / "games";
-        _service = std::make_unique<SimulService>(_client ? *_client : service_support::processClient(), games);
+        _service = makeSimulScreenService(_client, _documentsFolder);
     } catch (const std::exception& e) {
         _loading = false;
         emit changed();
@@ -98,6 +95,8 @@ bool SimulHostController::preview(const QString& sessionJson, const QString& boa
             local.push_back(GameRecord::fromJson(record));
         }
         _myUserId = viewerId.isEmpty() ? std::nullopt : std::optional(viewerId);
+        // Only the host sees this screen: the invite sheet must leave her out by name.
+        _myUsername = session.hostUsername;
         _session = session;
         _loading = false;
         _onlineKnown = true;

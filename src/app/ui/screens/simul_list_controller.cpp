@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_environment.h"
-#include "backend/service_support.h"
 #include "backend/supabase/realtime_channel.h"
+#include "ui/screens/simul_screen_service.h"
 
 namespace kestrin {
 
@@ -24,9 +23,7 @@ void SimulListController::setDocumentsFolder(const QString& folder) {
 void SimulListController::open() {
     if (_service || _closed) return;
     try {
-        std::optional<std::filesystem::path> games;
-        if (!_documentsFolder.isEmpty()) games = filesystemPath(_documentsFolder) / "games";
-        _service = std::make_unique<SimulService>(_client ? *_client : service_support::processClient(), games);
+        _service = makeSimulScreenService(_client, _documentsFolder);
     } catch (const std::exception& e) {
         _loadError = QStringLiteral("UBŞ oturumları yüklenemedi: ") + QString::fromUtf8(e.what());
         emit changed();
