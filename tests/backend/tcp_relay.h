@@ -28,7 +28,7 @@ public:
     void setDown(bool down) {
         if (down) {
             _server.close();
-            _dropAll();
+            _drop(false);
         } else {
             _server.listen(QHostAddress::LocalHost, _port);
         }
@@ -36,7 +36,7 @@ public:
 
     void setBlockWebsockets(bool block) {
         _blockWebsockets = block;
-        if (block) _dropAll();
+        if (block) _drop(true);
     }
 
 private:
@@ -44,21 +44,31 @@ private:
         while (QTcpSocket* inbound = _server.nextPendingConnection()) {
             auto* outbound = new QTcpSocket(inbound);
             auto pending = std::make_shared<QByteArray>();
-            auto first = std::make_shared<bool>(true);
+            auto headRead = std::make_shared<bool>(false);
             connect(inbound, &QTcpSocket::readyRead, inbound, [=, this] {
-                const QByteArray data = inbound->readAll();
-                if (*first && _blockWebsockets && data.toLower().contains("upgrade: websocket")) {
-                    inbound->abort();
-                    return;
+                pending->append(inbound->readAll());
+                if (!*headRead) {
+                    // A connection is classified by its first request's head, which may come in pieces.
+                    const qsizetype headEnd = pending->indexOf("\r\n\r\n");
+                    if (headEnd < 0) return;
+                    *headRead = true;
+                    const bool websocket = pending->left(headEnd).toLower().contains("upgrade: websocket");
+                    if (websocket && _blockWebsockets) {
+                        inbound->abort();
+                        return;
+                    }
+                    inbound->setProperty(kWebsocketProperty, websocket);
                 }
-                *first = false;
                 if (outbound->state() == QAbstractSocket::ConnectedState) {
-                    outbound->write(data);
-                } else {
-                    pending->append(data);
+                    outbound->write(*pending);
+                    pending->clear();
                 }
             });
-            connect(outbound, &QTcpSocket::connected, inbound, [=] { outbound->write(*pending); });
+            connect(outbound, &QTcpSocket::connected, inbound, [=] {
+                if (!*headRead) return;
+                outbound->write(*pending);
+                pending->clear();
+            });
             connect(outbound, &QTcpSocket::readyRead, inbound, [=] { inbound->write(outbound->readAll()); });
             connect(outbound, &QTcpSocket::disconnected, inbound, [=] { inbound->disconnectFromHost(); });
             connect(inbound, &QTcpSocket::disconnected, inbound, [=] {
@@ -70,13 +80,22 @@ private:
         }
     }
 
-    void _dropAll() {
+    // Aborts the open connections; with `websocketsOnly`, plain HTTP requests in flight are left
+    // alone (a dropped request would be resent by the client's network stack, out of order).
+    void _drop(bool websocketsOnly) {
+        QList<QPointer<QTcpSocket>> kept;
         for (const QPointer<QTcpSocket>& socket : std::as_const(_open)) {
-            if (socket) socket->abort();
+            if (!socket) continue;
+            if (websocketsOnly && !socket->property(kWebsocketProperty).toBool()) {
+                kept.append(socket);
+            } else {
+                socket->abort();
+            }
         }
-        _open.clear();
+        _open = kept;
     }
 
+    static constexpr const char* kWebsocketProperty = "relaysWebsocket";
     QUrl _target;
     QTcpServer _server;
     quint16 _port = 0;
