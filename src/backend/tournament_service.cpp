@@ -344,8 +344,6 @@ private:
     bool _upToDate = true;
 };
 
-// Subscribes `channel`, reloading `watch` whenever it (re)joins: changes made while it was
-// away are not replayed.
 // Reloads `watch` on every change of `binding` and whenever the channel (re)joins: changes
 // made while it was away are not replayed. Then subscribes the channel.
 template <typename T>

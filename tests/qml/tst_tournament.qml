@@ -129,6 +129,31 @@ Item {
             compare(stack.depth, 1)
         }
 
+        // The room takes the setup screen's place; it must keep working once that screen is gone
+        // (a room made from the setup screen's own component stopped updating and took no clicks).
+        function test_roomOfANewTournamentOutlivesTheSetupScreen() {
+            const list = stack.push(listScreen, {}, StackView.Immediate)
+            verify(list.controller.preview("[]", "[]"))
+            mouseClick(findChild(list, "newTournamentButton"))
+            tryCompare(stack, "depth", 2)
+            const setup = stack.currentItem
+            let setupGone = false
+            setup.Component.destruction.connect(() => setupGone = true)
+            setup.controller.created("t1")
+            tryVerify(() => setupGone && !stack.busy, 5000)
+            const room = stack.currentItem
+            compare(stack.depth, 2)
+            compare(room.tournamentId, "t1")
+
+            verify(room.controller.preview(JSON.stringify({
+                tournament: root.tournament(), participants: root.participants(root.everyone.slice(0, 3)),
+                standings: [], pairings: [] }), "u-org"))
+            tryCompare(findChild(room, "participantsHeading"), "text", "Katılımcılar (3)")
+            waitForRendering(room)
+            mouseClick(findChild(room, "addAiButton"))
+            tryCompare(findChild(room, "aiLevelDialog"), "opened", true)
+        }
+
         function test_organizerWithTwoEntriesCannotStartYet() {
             const page = openRoom("u-org", { tournament: root.tournament(),
                                              participants: root.participants([root.everyone[0], root.everyone[2]]) })

@@ -154,6 +154,6 @@ Page {
         height: 56
         text: "Yeni Turnuva"
         icon.source: "qrc:/qt/qml/Morvelo/icons/plus.svg"
-        onClicked: Navigation.push(setupScreen, {})
+        onClicked: Navigation.push(setupScreen, { roomScreen: roomScreen })
     }
 }

@@ -7,12 +7,15 @@ import Morvelo
 Page {
     id: page
 
+    // The room that takes this screen's place. It must come from a screen that outlives this
+    // one (the list): a screen made from a component of this page would lose its QML context,
+    // and with it every binding and handler, when this page is destroyed.
+    property Component roomScreen: null
+
     readonly property TournamentSetupController controller: TournamentSetupController {
         onMessageRequested: text => Navigation.showMessage(text)
-        onCreated: id => Navigation.stack.replace(roomScreen, { tournamentId: id })
+        onCreated: id => Navigation.replace(page.roomScreen, { tournamentId: id })
     }
-
-    Component { id: roomScreen; TournamentRoomScreen {} }
 
     header: AppBar { title: "Turnuva Kur" }
 
