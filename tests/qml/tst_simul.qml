@@ -163,6 +163,27 @@ Item {
             verify(findChild(page, "startButton").enabled)
         }
 
+        // A started session takes the setup screen's place, and its host screen keeps working
+        // once the setup screen is gone.
+        function test_startedSessionReplacesTheSetupWithALiveHostScreen() {
+            const list = stack.push(listScreen, { name: "Ayşe", preview: true }, StackView.Immediate)
+            verify(list.controller.preview("[]", {}))
+            mouseClick(findChild(list, "newSessionButton"))
+            tryCompare(stack, "depth", 2)
+            const setup = stack.currentItem
+            tryCompare(stack, "busy", false)
+            setup.controller.sessionStarted("s1")
+            tryVerify(() => stack.currentItem !== setup && stack.currentItem.sessionId === "s1")
+            const host = stack.currentItem
+            tryCompare(stack, "busy", false)
+            wait(0)  // the replaced screen is destroyed from the event loop
+            compare(stack.depth, 2)
+            verify(host.controller.preview(JSON.stringify(root.session("s1")), JSON.stringify([root.board(1, "Mert")]),
+                                           "[]", "u-host"))
+            compare(host.header.title, "UBŞ — 1 tahta")
+            verify(findChild(host, "addComputerButton").enabled)
+        }
+
         // The host screen: both kinds of board in one list by number, the turn chip, the cards.
         function test_hostListsBoardsByNumberWithTheirStates() {
             const page = openHost({}, [root.board(1, "Mert"),

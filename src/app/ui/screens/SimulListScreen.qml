@@ -30,7 +30,7 @@ Page {
         if (controller.newSessionQuestion !== "")
             newSessionDialog.open()
         else
-            Navigation.push(setupScreen, { name: page.name })
+            Navigation.push(setupScreen, { name: page.name, hostScreen: hostScreen })
     }
 
     BusyIndicator {
@@ -169,6 +169,6 @@ Page {
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }
-        onAccepted: Navigation.push(setupScreen, { name: page.name })
+        onAccepted: Navigation.push(setupScreen, { name: page.name, hostScreen: hostScreen })
     }
 }

@@ -11,12 +11,16 @@ Page {
     required property string name
     // Shows these users instead of the lobby's (a JSON list of {user_id, username}): previews.
     property string previewUsers: ""
+    // The host screen that takes this screen's place. It must come from a screen that outlives
+    // this one (the list): a screen made from a component of this page would lose its QML
+    // context, and with it every binding and handler, when this page is destroyed.
+    property Component hostScreen: null
 
     header: AppBar { title: "UBŞ Başlat" }
 
     readonly property SimulSetupController controller: SimulSetupController {
         onMessageRequested: text => Navigation.showMessage(text)
-        onSessionStarted: sessionId => Navigation.stack.replace(hostScreen, { sessionId: sessionId })
+        onSessionStarted: sessionId => Navigation.replace(page.hostScreen, { sessionId: sessionId })
     }
     readonly property SimulOpponentPicker picker: SimulOpponentPicker {
         myName: page.name
@@ -30,11 +34,6 @@ Page {
             picker.open()
     }
     Component.onDestruction: picker.close()
-
-    Component {
-        id: hostScreen
-        SimulHostScreen {}
-    }
 
     ScrollView {
         id: scroll
