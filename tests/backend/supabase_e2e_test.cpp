@@ -105,6 +105,7 @@ private slots:
     void deliversChangesAcrossAKilledWebsocket();
     void followsPresenceAcrossReconnects();
     void reportsARefusedChangeSubscription();
+    void keepsTwoChannelsOfOneNameApart();
     void keepsALongSubscriptionAlive();
     void replacesASilentConnection();
     void retriesAJoinLeftUnanswered();
@@ -583,6 +584,58 @@ void SupabaseEndToEndTest::reportsARefusedChangeSubscription() {
     QCOMPARE(statuses.front().first, ChannelStatus::ChannelError);
     QVERIFY2(statuses.front().second.contains(QStringLiteral("filter")), qPrintable(statuses.front().second));
     QVERIFY(!channel->isSubscribed());
+}
+
+// Two watches of one thing in one client (a board followed in a room and also opened on its
+// own screen): leaving one must not end the other's changes, and a channel opened again after
+// its predecessor left (a screen reopened) is back on the shared topic.
+void SupabaseEndToEndTest::keepsTwoChannelsOfOneNameApart() {
+    const auto watch = signUpLobbyWatch("uma", "vito");
+    QVERIFY(watch);
+    const QString name = "e2e_twice_" + uniqueSuffix();
+    struct Watcher {
+        QPointer<RealtimeChannel> channel;
+        QStringList received;
+        bool subscribed = false;
+    };
+    const auto open = [&](Watcher& watcher) {
+        watcher.channel = watch->listenerClient->channel(name);
+        watcher.channel->onPostgresChanges({ChangeEvent::Insert, "lobby_messages", {}}, [&](const PostgresChange& change) {
+            if (stringOrEmpty(change.record.value("user_id", json())) == watch->writer.id) {
+                watcher.received << stringOrEmpty(change.record.value("content", json()));
+            }
+        });
+        watcher.channel->subscribe([&watcher](ChannelStatus status, const QString&) {
+            if (status == ChannelStatus::Subscribed) watcher.subscribed = true;
+        });
+    };
+    Watcher first;
+    Watcher second;
+    open(first);
+    open(second);
+    QCOMPARE(first.channel->topic(), "realtime:" + name);
+    QCOMPARE(second.channel->topic(), "realtime:" + name + ":2");
+    QTRY_VERIFY_WITH_TIMEOUT(first.subscribed && second.subscribed, 15'000);
+    AWAIT(toBoth, watch->post("both"));
+    Q_UNUSED(toBoth);
+    QTRY_COMPARE_WITH_TIMEOUT(first.received, QStringList{"both"}, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.received, QStringList{"both"}, 10'000);
+
+    AWAIT(left, first.channel->unsubscribe());
+    Q_UNUSED(left);
+    AWAIT(toSecond, watch->post("second"));
+    Q_UNUSED(toSecond);
+    QTRY_COMPARE_WITH_TIMEOUT(second.received, (QStringList{"both", "second"}), 10'000);
+    QVERIFY(second.channel->isSubscribed());
+
+    Watcher reopened;
+    open(reopened);
+    QCOMPARE(reopened.channel->topic(), "realtime:" + name);
+    QTRY_VERIFY_WITH_TIMEOUT(reopened.subscribed, 15'000);
+    AWAIT(toBothAgain, watch->post("again"));
+    Q_UNUSED(toBothAgain);
+    QTRY_COMPARE_WITH_TIMEOUT(reopened.received, QStringList{"again"}, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.received, (QStringList{"both", "second", "again"}), 10'000);
 }
 
 // Quiet for longer than the server's 60 s idle limit: heartbeats keep the socket.

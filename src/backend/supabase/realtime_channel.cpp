@@ -21,8 +21,8 @@ QFuture<void> failed(const QString& reason) {
 
 }  // namespace
 
-RealtimeChannel::RealtimeChannel(RealtimeClient* client, QString name)
-    : QObject(client), _client(client), _name(std::move(name)) {
+RealtimeChannel::RealtimeChannel(RealtimeClient* client, QString name, QString fullTopic)
+    : QObject(client), _client(client), _name(std::move(name)), _topic(std::move(fullTopic)) {
     _joinTimer.setSingleShot(true);
     _rejoinTimer.setSingleShot(true);
     connect(&_joinTimer, &QTimer::timeout, this, [this] {
@@ -36,10 +36,6 @@ RealtimeChannel::RealtimeChannel(RealtimeClient* client, QString name)
         }
     });
     connect(&_rejoinTimer, &QTimer::timeout, this, &RealtimeChannel::join);
-}
-
-QString RealtimeChannel::topic() const {
-    return QStringLiteral("realtime:") + _name;
 }
 
 RealtimeChannel& RealtimeChannel::onPostgresChanges(const PostgresChangesBinding& binding,

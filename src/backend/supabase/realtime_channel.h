@@ -45,7 +45,9 @@ public:
     using StatusCallback = std::function<void(ChannelStatus, const QString& reason)>;
 
     const QString& name() const { return _name; }
-    QString topic() const;
+    // "realtime:<name>", or "realtime:<name>:<n>" for a further live channel of the name in the
+    // same client (see RealtimeClient::channel).
+    const QString& topic() const { return _topic; }
 
     RealtimeChannel& onPostgresChanges(const PostgresChangesBinding& binding, ChangeCallback callback);
     // Called after every change of the presence state (full state or diff); enables presence.
@@ -73,7 +75,8 @@ private:
         qint64 serverId = -1;
     };
 
-    RealtimeChannel(RealtimeClient* client, QString name);
+    RealtimeChannel(RealtimeClient* client, QString name, QString fullTopic);
+    bool isLeaving() const { return _leaveFuture.has_value(); }
 
     // Called by the client.
     void handleSocketOpened();
@@ -95,6 +98,7 @@ private:
 
     RealtimeClient* _client;
     QString _name;
+    QString _topic;
     QList<Listener> _listeners;
     std::function<void()> _presenceCallback;
     StatusCallback _statusCallback;

@@ -44,7 +44,16 @@ RealtimeClient::~RealtimeClient() {
 }
 
 RealtimeChannel* RealtimeClient::channel(const QString& name) {
-    auto* channel = new RealtimeChannel(this, name);
+    const auto taken = [this](const QString& topic) {
+        return std::any_of(_channels.cbegin(), _channels.cend(), [&topic](const RealtimeChannel* channel) {
+            return channel->topic() == topic && !channel->isLeaving();
+        });
+    };
+    QString topic = QStringLiteral("realtime:") + name;
+    for (int copy = 2; taken(topic); ++copy) {
+        topic = QStringLiteral("realtime:%1:%2").arg(name).arg(copy);
+    }
+    auto* channel = new RealtimeChannel(this, name, topic);
     _channels << channel;
     return channel;
 }

@@ -31,7 +31,11 @@ public:
                    QObject* parent = nullptr);
     ~RealtimeClient() override;
 
-    // A new channel "realtime:<name>", owned by this client until it is unsubscribed.
+    // A new channel "realtime:<name>", owned by this client until it is unsubscribed. The server
+    // keeps one subscription per topic and connection, so a further live channel of the same
+    // name gets a topic of its own ("realtime:<name>:2", …): leaving one channel never ends
+    // another's changes. Presence is shared by topic, so it is the first channel of a name in
+    // each client that meets the other clients there.
     RealtimeChannel* channel(const QString& name);
     QList<RealtimeChannel*> channels() const { return _channels; }
     // Hands a new access token to every joined channel (after a refresh or a sign-in).
