@@ -117,6 +117,9 @@ Item {
             compare(trailingOf(page, "declined"), "Reddedildi")
             compare(trailingOf(page, "askedAgain"), "İstek Gönderildi")
             compare(trailingOf(page, "open"), "İstek Gönder")
+            // A card keeps its height whatever its trailing: a sent request does not shrink it.
+            for (const id of ["active", "mine", "asked", "declined"])
+                compare(findChild(page, "room_" + id).height, findChild(page, "room_open").height, id)
             compare(findChild(findChild(page, "room_active"), "subtitle").text, "Oynanıyor · Deniz")
             compare(findChild(findChild(page, "room_mine"), "subtitle").text, "1/4 koltuk dolu · Ayşe kurdu")
             verify(!findChild(page, "emptyText").visible)
@@ -174,6 +177,18 @@ Item {
             compare(dialog.seats.map(s => s.label), ["Siyah-2", "Beyaz-2"])
             mouseClick(findChild(dialog.contentItem, "seatChoice_Beyaz-2"))
             tryVerify(() => messageBar.text.startsWith("İşlem başarısız: "))
+        }
+
+        // The start button stays where it is when requests come and go.
+        function test_theStartButtonStaysCentredUnderTheSeats_data() {
+            return [{ tag: "no requests", requests: [] },
+                    { tag: "a pending request", requests: [root.request("q2", "Deniz", "pending")] }]
+        }
+        function test_theStartButtonStaysCentredUnderTheSeats(data) {
+            const page = openRoom(root.room("r1", 9, "forming", ["Ayşe", "Mert", null, null]), data.requests, "u-Ayşe")
+            const start = findChild(page, "startButton")
+            const seat = findChild(page, "seat_Siyah-1")
+            fuzzyCompare(start.mapToItem(page, start.width / 2, 0).x, seat.mapToItem(page, seat.width / 2, 0).x, 1)
         }
 
         function test_oneEmptySeatIsUsedWithoutAskingAndAFullRoomOffersNone() {

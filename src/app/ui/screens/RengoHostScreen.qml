@@ -101,6 +101,9 @@ Page {
                 visible: page.controller.role === "host"
 
                 Label {
+                    // Filling the width keeps this column, and the start button centred in it,
+                    // as wide as the seats whether or not requests are listed.
+                    Layout.fillWidth: true
                     text: "Katılma İstekleri"
                     font.pixelSize: 16
                     font.weight: Font.Medium

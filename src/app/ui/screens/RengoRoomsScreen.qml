@@ -122,6 +122,9 @@ Page {
                 }
                 Loader {
                     Layout.alignment: Qt.AlignVCenter
+                    // Every trailing takes the send button's height, so that a card keeps its
+                    // height when its button turns into a chip.
+                    Layout.minimumHeight: sendButtonRuler.implicitHeight
                     sourceComponent: {
                         switch (card.modelData.trailing) {
                         case "watch": return watchIcon
@@ -134,6 +137,12 @@ Page {
                 }
             }
         }
+    }
+
+    AppButton {
+        id: sendButtonRuler
+        visible: false
+        text: "İstek Gönder"
     }
 
     Component {
