@@ -1,6 +1,7 @@
 #include "engine/playout.h"
 
 #include "engine/patterns.h"
+#include "engine/tactics.h"
 
 namespace kestrin::engine {
 namespace {
@@ -35,10 +36,71 @@ void addAtariEscapes(const Board& board, Vertex stone, Cell color, Candidates& o
         }
         s = board.nextStone(s);
     } while (s != stone);
+    // Running is an answer when it reaches three liberties, or two that no ladder takes.
     const Vertex liberty = board.atariLiberty(stone);
-    if (board.isLegal(liberty, color) && board.libertiesAfter(liberty, color, 2) >= 2) {
-        out.add(liberty);
+    if (!board.isLegal(liberty, color)) return;
+    const int liberties = board.libertiesAfter(liberty, color, 3);
+    if (liberties >= 3 || (liberties == 2 && !isCapturedInLadder(board, stone))) out.add(liberty);
+}
+
+// Liberties that take an own chain next to the last move from two liberties to three or more.
+void addLibertyGains(const Board& board, Vertex last, Cell color, Candidates& out) {
+    for (int d : board.directions()) {
+        const Vertex n = last + d;
+        Vertex liberty[2];
+        if (board.at(n) != color || board.liberties(n, 3, liberty) != 2) continue;
+        for (Vertex v : liberty) {
+            if (board.isLegal(v, color) && !board.isEyeLike(v, color) &&
+                board.libertiesAfter(v, color, 3) >= 3) {
+                out.add(v);
+            }
+        }
     }
+}
+
+// The middle of a straight or bent three-point eye space next to the last move: the point
+// that makes two eyes for the owner of the space and kills when the other colour takes it.
+Vertex nakadePoint(const Board& board, Vertex last) {
+    for (int d : board.directions()) {
+        const Vertex start = last + d;
+        if (board.at(start) != Cell::empty) continue;
+        // The empty region through `start`, given up beyond three points.
+        std::array<Vertex, 4> region{start};
+        int count = 1;
+        Cell border = Cell::empty;
+        bool enclosed = true;
+        for (int i = 0; i < count && enclosed; ++i) {
+            for (int e : board.directions()) {
+                const Vertex n = region[i] + e;
+                const Cell c = board.at(n);
+                if (c == Cell::offBoard) continue;
+                if (c == Cell::empty) {
+                    bool known = false;
+                    for (int j = 0; j < count; ++j) known |= region[j] == n;
+                    if (known) continue;
+                    if (count == 3) {
+                        enclosed = false;
+                        break;
+                    }
+                    region[count++] = n;
+                } else if (border == Cell::empty) {
+                    border = c;
+                } else if (c != border) {
+                    enclosed = false;
+                    break;
+                }
+            }
+        }
+        if (!enclosed || count != 3 || border == Cell::empty) continue;
+        for (int i = 0; i < 3; ++i) {
+            int inside = 0;
+            for (int e : board.directions()) {
+                for (int j = 0; j < 3; ++j) inside += region[i] + e == region[j];
+            }
+            if (inside == 2) return region[i];
+        }
+    }
+    return kPass;
 }
 
 }  // namespace
@@ -73,6 +135,13 @@ PolicyMove choosePlayoutMove(const Board& board, FastRandom& random) {
             const Vertex liberty = board.atariLiberty(last);
             if (board.isLegal(liberty, color)) return {liberty, PolicyRule::capture};
         }
+
+        Candidates gains;
+        addLibertyGains(board, last, color, gains);
+        if (gains.count > 0) return {gains.pick(random), PolicyRule::libertyGain};
+
+        const Vertex nakade = nakadePoint(board, last);
+        if (nakade != kPass && board.isLegal(nakade, color)) return {nakade, PolicyRule::nakade};
 
         Candidates shapes;
         const auto tryShape = [&](Vertex v) {

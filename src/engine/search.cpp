@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/patterns.h"
+#include "engine/tactics.h"
 
 namespace kestrin::engine {
 namespace {
@@ -16,6 +17,17 @@ constexpr std::int64_t kMaxNodes = 3'000'000;
 // RAVE's weight falls to one half after about this many own visits.
 constexpr float kRaveEquivalence = 3000;
 constexpr float kExploration = 0.05f;
+// Part of a playout's value that grows with the margin. With every move winning (or every
+// move losing) the wins alone no longer tell moves apart and play drifts; this keeps the
+// search after points without trading a win for them.
+constexpr float kMarginWeight = 0.05f;
+
+// What a playout ending at `score` (Black's margin) is worth to Black, from 0 to 1.
+float blackValue(double score, int boardSize) {
+    const float win = score > 0 ? 1.0f : score < 0 ? 0.0f : 0.5f;
+    const float margin = 0.5f + 0.5f * static_cast<float>(std::tanh(score / boardSize));
+    return (1 - kMarginWeight) * win + kMarginWeight * margin;
+}
 
 // Priors: (visits, wins) of virtual experience given to a move at expansion.
 struct Prior {
@@ -42,14 +54,23 @@ Prior priorOf(const Board& board, Vertex v, Cell color) {
     prior.add(10, 5);  // even
     const Cell opponent = opponentCell(color);
     bool captures = false;
-    bool escapes = false;
+    Vertex inAtari = kPass;  // an own stone in atari next to v
     for (int d : board.directions()) {
         const Vertex n = v + d;
         if (board.at(n) == opponent && board.inAtari(n)) captures = true;
-        if (board.at(n) == color && board.inAtari(n)) escapes = true;
+        if (board.at(n) == color && board.inAtari(n)) inAtari = n;
     }
     if (captures) prior.add(20, 20);
-    if (escapes && board.libertiesAfter(v, color, 2) >= 2) prior.add(20, 20);
+    if (inAtari != kPass && !captures) {
+        // Running pays only when no ladder catches the chain.
+        const int liberties = board.libertiesAfter(v, color, 3);
+        if (liberties >= 3 || (liberties == 2 && !isCapturedInLadder(board, inAtari))) {
+            prior.add(20, 20);
+        } else {
+            prior.add(20, 0);
+        }
+    }
+    if (isLadderCapture(board, v, color)) prior.add(20, 19);
     if (isBadSelfAtari(board, v, color)) prior.add(20, 0);
     if (matchesLocalPattern(neighborhoodCode(board, v))) prior.add(10, 9);
     if (board.size() >= 9 && !hasStoneNearby(board, v, 2)) {
@@ -273,7 +294,7 @@ void Search::_work(Worker& worker, const SearchLimits& limits,
         const int treeMoves = static_cast<int>(worker.path.size()) - 1;
         runPlayout(board, worker.random, maxMoves, &worker.firstPlays, treeMoves);
         const double score = playoutScore(board, _komi);
-        const float blackWin = score > 0 ? 1.0f : score < 0 ? 0.0f : 0.5f;
+        const float blackWin = blackValue(score, _rootBoard.size());
 
         std::lock_guard guard(_lock);
         for (size_t d = 1; d < worker.path.size(); ++d) {

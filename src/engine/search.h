@@ -20,7 +20,9 @@ struct SearchLimits {
 struct MoveStats {
     Vertex move = kPass;
     int visits = 0;
-    double winRate = 0;  // for the player to move at the root
+    // For the player to move at the root: the share of playouts won, with a little of the
+    // margin blended in (see the search).
+    double winRate = 0;
 };
 
 struct SearchResult {

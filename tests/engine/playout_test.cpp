@@ -80,6 +80,24 @@ const PolicyCase kPolicyCases[] = {
       ".X...",
       "....."},
      StoneColor::black, {1, 2}, PolicyRule::capture, {{2, 2}}},
+    // White's C3 leaves Black's two stones two liberties; either one gives them three.
+    {"GainsLibertiesForAChainLeftWithTwo",
+     {".......",
+      "..O....",
+      "..XO...",
+      "..XO...",
+      "..O....",
+      ".......",
+      "......."},
+     StoneColor::black, {2, 4}, PolicyRule::libertyGain, {{1, 2}, {1, 3}}},
+    // White closed a straight three-point eye space: its middle kills.
+    {"TakesTheMiddleOfAThreePointEye",
+     {"OOOOO",
+      "O...O",
+      "OOOOO",
+      "XXXXX",
+      "....."},
+     StoneColor::black, {2, 0}, PolicyRule::nakade, {{2, 1}}},
     // Black's only empty points are its two eyes (White's two are suicide for Black): it
     // passes rather than fill an eye.
     {"NeverFillsAnOwnEye",
@@ -93,6 +111,30 @@ const PolicyCase kPolicyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Positions, PlayoutPolicy, ::testing::ValuesIn(kPolicyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// White's C6 ataris the black stone on C7, whose run along D7 ends at the upper edge: the
+// policy does not run (whatever else it plays), unless a black stone on E8 breaks the ladder.
+TEST(PlayoutPolicyRules, RunsFromAtariOnlyWhenNoLadderCatchesTheChain) {
+    std::vector<std::string> rows = {".........",
+                                     "..O......",
+                                     ".OX......",
+                                     "..OO.....",
+                                     ".........",
+                                     ".........",
+                                     ".........",
+                                     ".........",
+                                     "........."};
+    FastRandom random(3);
+    const Board ladder = boardOf(rows, StoneColor::black, {2, 3});
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_NE(choosePlayoutMove(ladder, random).rule, PolicyRule::atariEscape);
+    }
+    rows[1][4] = 'X';
+    PolicyRule rule = PolicyRule::pass;
+    EXPECT_EQ(movesChosen(boardOf(rows, StoneColor::black, {2, 3}), &rule),
+              (std::set<std::pair<int, int>>{{3, 2}}));
+    EXPECT_EQ(rule, PolicyRule::atariEscape);
+}
 
 struct SelfAtariCase {
     const char* name;
@@ -130,12 +172,19 @@ TEST(PlayoutPolicyRules, EveryPlayoutEndsWithTwoPassesAndOnlyEyesLeft) {
     for (int size : {5, 9, 13}) {
         for (int game = 0; game < 20; ++game) {
             Board board(size);
-            runPlayout(board, random, 3 * size * size, nullptr, 0);
+            // Move by move, to know the ko point that barred the first of the final passes.
+            Vertex koAtFirstPass = kPass;
+            for (int move = 0; move < 3 * size * size && board.consecutivePasses() < 2; ++move) {
+                if (board.consecutivePasses() == 0) koAtFirstPass = board.koPoint();
+                runPlayout(board, random, 1, nullptr, 0);
+            }
             ASSERT_TRUE(board.checkConsistency());
             EXPECT_EQ(board.consecutivePasses(), 2);
-            // Each remaining empty point is surrounded by one colour: an eye or a seki gap.
+            // Each remaining empty point is surrounded by one colour: an eye or a seki gap
+            // (or the ko the side that passed first could not retake).
             for (int i = 0; i < board.emptyCount(); ++i) {
                 const Vertex v = board.emptyAt(i);
+                if (v == koAtFirstPass) continue;
                 const bool eyeOfSomeone =
                     board.isEyeLike(v, Cell::black) || board.isEyeLike(v, Cell::white);
                 const bool movesLeft = board.isLegal(v, Cell::black) &&
