@@ -71,6 +71,11 @@ public:
     Vertex chainHead(Vertex stone) const { return _chainOf[stone]; }
     Vertex nextStone(Vertex stone) const { return _nextStone[stone]; }
     bool inAtari(Vertex stone) const;
+    // False only for chains with more than `count` liberties: every liberty is counted at
+    // most four times among the pseudo-liberties. O(1), a filter before `liberties`.
+    bool mayHaveLibertiesAtMost(Vertex stone, int count) const {
+        return _chains[_chainOf[stone]].pseudoLiberties <= 4 * count;
+    }
     // The only liberty of a chain in atari.
     Vertex atariLiberty(Vertex stone) const;
     // Distinct liberties of the chain, counted up to `limit`; up to `limit` of them written

@@ -1,5 +1,7 @@
 #include "engine/playout.h"
 
+#include <algorithm>
+
 #include "engine/patterns.h"
 #include "engine/tactics.h"
 
@@ -45,10 +47,18 @@ void addAtariEscapes(const Board& board, Vertex stone, Cell color, Candidates& o
 
 // Liberties that take an own chain next to the last move from two liberties to three or more.
 void addLibertyGains(const Board& board, Vertex last, Cell color, Candidates& out) {
+    std::array<Vertex, 4> seen{};
+    int seenCount = 0;
     for (int d : board.directions()) {
         const Vertex n = last + d;
+        if (board.at(n) != color || !board.mayHaveLibertiesAtMost(n, 2)) continue;
+        const Vertex head = board.chainHead(n);
+        if (std::find(seen.begin(), seen.begin() + seenCount, head) != seen.begin() + seenCount) {
+            continue;
+        }
+        seen[seenCount++] = head;
         Vertex liberty[2];
-        if (board.at(n) != color || board.liberties(n, 3, liberty) != 2) continue;
+        if (board.liberties(n, 3, liberty) != 2) continue;
         for (Vertex v : liberty) {
             if (board.isLegal(v, color) && !board.isEyeLike(v, color) &&
                 board.libertiesAfter(v, color, 3) >= 3) {
@@ -58,47 +68,44 @@ void addLibertyGains(const Board& board, Vertex last, Cell color, Candidates& ou
     }
 }
 
-// The middle of a straight or bent three-point eye space next to the last move: the point
-// that makes two eyes for the owner of the space and kills when the other colour takes it.
+// The middle of a straight or bent three-point eye space that the last move borders: the
+// point that makes two eyes for the owner of the space and kills when the other colour
+// takes it.
 Vertex nakadePoint(const Board& board, Vertex last) {
+    const Cell outside = opponentCell(board.at(last));  // never on the space's border
     for (int d : board.directions()) {
         const Vertex start = last + d;
         if (board.at(start) != Cell::empty) continue;
-        // The empty region through `start`, given up beyond three points.
-        std::array<Vertex, 4> region{start};
+        // The empty region through `start`, given up as soon as it cannot be such a space:
+        // more than three points, a point with three empty neighbours, a border of both colours.
+        std::array<Vertex, 3> region{start};
         int count = 1;
-        Cell border = Cell::empty;
+        Vertex middle = kPass;
         bool enclosed = true;
         for (int i = 0; i < count && enclosed; ++i) {
+            int empties = 0;
             for (int e : board.directions()) {
                 const Vertex n = region[i] + e;
                 const Cell c = board.at(n);
-                if (c == Cell::offBoard) continue;
-                if (c == Cell::empty) {
-                    bool known = false;
-                    for (int j = 0; j < count; ++j) known |= region[j] == n;
-                    if (known) continue;
+                if (c == outside) {
+                    enclosed = false;
+                } else if (c == Cell::empty) {
+                    ++empties;
+                    if (std::find(region.begin(), region.begin() + count, n) !=
+                        region.begin() + count) {
+                        continue;
+                    }
                     if (count == 3) {
                         enclosed = false;
-                        break;
+                    } else {
+                        region[count++] = n;
                     }
-                    region[count++] = n;
-                } else if (border == Cell::empty) {
-                    border = c;
-                } else if (c != border) {
-                    enclosed = false;
-                    break;
                 }
             }
+            if (empties > 2) enclosed = false;
+            if (empties == 2) middle = region[i];
         }
-        if (!enclosed || count != 3 || border == Cell::empty) continue;
-        for (int i = 0; i < 3; ++i) {
-            int inside = 0;
-            for (int e : board.directions()) {
-                for (int j = 0; j < 3; ++j) inside += region[i] + e == region[j];
-            }
-            if (inside == 2) return region[i];
-        }
+        if (enclosed && count == 3) return middle;
     }
     return kPass;
 }

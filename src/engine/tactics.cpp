@@ -59,7 +59,10 @@ bool isLadderCapture(const Board& board, Vertex v, Cell attacker) {
     const Cell runner = opponentCell(attacker);
     for (int d : board.directions()) {
         const Vertex n = v + d;
-        if (board.at(n) != runner || board.liberties(n, 3) != 2) continue;
+        if (board.at(n) != runner || !board.mayHaveLibertiesAtMost(n, 2) ||
+            board.liberties(n, 3) != 2) {
+            continue;
+        }
         if (!board.isLegal(v, attacker) || board.libertiesAfter(v, attacker, 2) < 2) return false;
         Board after = board;
         after.play(v, attacker);
