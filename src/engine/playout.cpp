@@ -45,29 +45,6 @@ void addAtariEscapes(const Board& board, Vertex stone, Cell color, Candidates& o
     if (liberties >= 3 || (liberties == 2 && !isCapturedInLadder(board, stone))) out.add(liberty);
 }
 
-// Liberties that take an own chain next to the last move from two liberties to three or more.
-void addLibertyGains(const Board& board, Vertex last, Cell color, Candidates& out) {
-    std::array<Vertex, 4> seen{};
-    int seenCount = 0;
-    for (int d : board.directions()) {
-        const Vertex n = last + d;
-        if (board.at(n) != color || !board.mayHaveLibertiesAtMost(n, 2)) continue;
-        const Vertex head = board.chainHead(n);
-        if (std::find(seen.begin(), seen.begin() + seenCount, head) != seen.begin() + seenCount) {
-            continue;
-        }
-        seen[seenCount++] = head;
-        Vertex liberty[2];
-        if (board.liberties(n, 3, liberty) != 2) continue;
-        for (Vertex v : liberty) {
-            if (board.isLegal(v, color) && !board.isEyeLike(v, color) &&
-                board.libertiesAfter(v, color, 3) >= 3) {
-                out.add(v);
-            }
-        }
-    }
-}
-
 // The middle of a straight or bent three-point eye space that the last move borders: the
 // point that makes two eyes for the owner of the space and kills when the other colour
 // takes it.
@@ -142,10 +119,6 @@ PolicyMove choosePlayoutMove(const Board& board, FastRandom& random) {
             const Vertex liberty = board.atariLiberty(last);
             if (board.isLegal(liberty, color)) return {liberty, PolicyRule::capture};
         }
-
-        Candidates gains;
-        addLibertyGains(board, last, color, gains);
-        if (gains.count > 0) return {gains.pick(random), PolicyRule::libertyGain};
 
         const Vertex nakade = nakadePoint(board, last);
         if (nakade != kPass && board.isLegal(nakade, color)) return {nakade, PolicyRule::nakade};

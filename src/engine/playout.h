@@ -28,7 +28,7 @@ private:
 
 // Why the playout policy chose a move, in the order it tries them.
 enum class PolicyRule : std::uint8_t {
-    atariEscape, capture, libertyGain, nakade, pattern, random, pass
+    atariEscape, capture, nakade, pattern, random, pass
 };
 
 struct PolicyMove {
@@ -38,9 +38,8 @@ struct PolicyMove {
 
 // The playout policy: answer an atari on the stones next to the opponent's last move (by
 // capturing an attacker, or extending to three liberties or to two that no ladder takes),
-// capture the last move's chain when it is in atari, take an own chain next to the last move
-// from two liberties to three, play the middle of a three-point eye space next to it, play a
-// local shape around the last move, else a random point. It never
+// capture the last move's chain when it is in atari, play the middle of a three-point eye
+// space next to it, play a local shape around the last move, else a random point. It never
 // fills its own eye-like points and never plays a self-atari of two or more stones; it
 // passes only when nothing else is left.
 PolicyMove choosePlayoutMove(const Board& board, FastRandom& random);

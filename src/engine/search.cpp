@@ -73,6 +73,12 @@ Prior priorOf(const Board& board, Vertex v, Cell color) {
     if (isLadderCapture(board, v, color)) prior.add(20, 19);
     if (isBadSelfAtari(board, v, color)) prior.add(20, 0);
     if (matchesLocalPattern(neighborhoodCode(board, v))) prior.add(10, 9);
+    // Most good moves answer the last one locally.
+    const Vertex last = board.lastMove();
+    if (last != kPass && std::abs(board.xOf(v) - board.xOf(last)) +
+                                 std::abs(board.yOf(v) - board.yOf(last)) <= 2) {
+        prior.add(10, 8);
+    }
     if (board.size() >= 9 && !hasStoneNearby(board, v, 2)) {
         const int line = std::min({board.xOf(v), board.yOf(v), board.size() - 1 - board.xOf(v),
                                    board.size() - 1 - board.yOf(v)});

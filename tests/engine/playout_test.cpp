@@ -80,16 +80,6 @@ const PolicyCase kPolicyCases[] = {
       ".X...",
       "....."},
      StoneColor::black, {1, 2}, PolicyRule::capture, {{2, 2}}},
-    // White's C3 leaves Black's two stones two liberties; either one gives them three.
-    {"GainsLibertiesForAChainLeftWithTwo",
-     {".......",
-      "..O....",
-      "..XO...",
-      "..XO...",
-      "..O....",
-      ".......",
-      "......."},
-     StoneColor::black, {2, 4}, PolicyRule::libertyGain, {{1, 2}, {1, 3}}},
     // White closed a straight three-point eye space: its middle kills.
     {"TakesTheMiddleOfAThreePointEye",
      {"OOOOO",
