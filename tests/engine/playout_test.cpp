@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/patterns.h"
+#include "ladder_positions.h"
 #include "support/board_diagram.h"
 
 namespace kestrin::engine {
@@ -105,23 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Positions, PlayoutPolicy, ::testing::ValuesIn(kPolicyCa
 // White's C6 ataris the black stone on C7, whose run along D7 ends at the upper edge: the
 // policy does not run (whatever else it plays), unless a black stone on E8 breaks the ladder.
 TEST(PlayoutPolicyRules, RunsFromAtariOnlyWhenNoLadderCatchesTheChain) {
-    std::vector<std::string> rows = {".........",
-                                     "..O......",
-                                     ".OX......",
-                                     "..OO.....",
-                                     ".........",
-                                     ".........",
-                                     ".........",
-                                     ".........",
-                                     "........."};
     FastRandom random(3);
-    const Board ladder = boardOf(rows, StoneColor::black, {2, 3});
+    const Board ladder = boardOf(positions::kLadderToTheEdge, StoneColor::black, {2, 3});
     for (int i = 0; i < 200; ++i) {
         EXPECT_NE(choosePlayoutMove(ladder, random).rule, PolicyRule::atariEscape);
     }
-    rows[1][4] = 'X';
     PolicyRule rule = PolicyRule::pass;
-    EXPECT_EQ(movesChosen(boardOf(rows, StoneColor::black, {2, 3}), &rule),
+    const Board broken =
+        boardOf(positions::withLadderBreaker(positions::kLadderToTheEdge), StoneColor::black, {2, 3});
+    EXPECT_EQ(movesChosen(broken, &rule),
               (std::set<std::pair<int, int>>{{3, 2}}));
     EXPECT_EQ(rule, PolicyRule::atariEscape);
 }

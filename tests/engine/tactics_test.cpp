@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ladder_positions.h"
 #include "support/board_diagram.h"
 
 namespace kestrin::engine {
@@ -37,30 +38,9 @@ TEST_P(Ladder, ReadsWhetherRunningEndsInCapture) {
     EXPECT_TRUE(board.checkConsistency());
 }
 
-// The black stone on C7 (x 2, y 2) is in atari with its liberty on D7; running there
-// leaves two liberties and the ladder turns towards the upper edge.
 const LadderCase kLadderCases[] = {
-    {"RunsIntoTheEdgeAndDies",
-     {".........",
-      "..O......",
-      ".OX......",
-      "..OO.....",
-      ".........",
-      ".........",
-      ".........",
-      ".........",
-      "........."},
-     {2, 2}, true},
-    {"AFriendlyStoneOnTheWayBreaksIt",
-     {".........",
-      "..O.X....",
-      ".OX......",
-      "..OO.....",
-      ".........",
-      ".........",
-      ".........",
-      ".........",
-      "........."},
+    {"RunsIntoTheEdgeAndDies", positions::kLadderToTheEdge, {2, 2}, true},
+    {"AFriendlyStoneOnTheWayBreaksIt", positions::withLadderBreaker(positions::kLadderToTheEdge),
      {2, 2}, false},
     // White's C8 has one liberty left: Black captures it instead of running.
     {"CapturingAnAttackerEscapes",
@@ -94,21 +74,20 @@ INSTANTIATE_TEST_SUITE_P(Positions, Ladder, ::testing::ValuesIn(kLadderCases),
 // Black's C7 has two liberties, D7 and C6; White's atari on C6 drives it into the ladder
 // above, unless a black stone on E8 breaks it.
 TEST(LadderCapture, IsTheAtariThatStartsAWorkingLadder) {
-    std::vector<std::string> rows = {".........",
-                                     "..O......",
-                                     ".OX......",
-                                     "...O.....",
-                                     ".........",
-                                     ".........",
-                                     ".........",
-                                     ".........",
-                                     "........."};
+    const std::vector<std::string> rows = {".........",
+                                           "..O......",
+                                           ".OX......",
+                                           "...O.....",
+                                           ".........",
+                                           ".........",
+                                           ".........",
+                                           ".........",
+                                           "........."};
     const Board ladder = boardOf(rows, StoneColor::white);
     EXPECT_TRUE(isLadderCapture(ladder, ladder.vertex(2, 3), Cell::white));
     EXPECT_FALSE(isLadderCapture(ladder, ladder.vertex(5, 5), Cell::white)) << "no atari";
 
-    rows[1][4] = 'X';
-    const Board broken = boardOf(rows, StoneColor::white);
+    const Board broken = boardOf(positions::withLadderBreaker(rows), StoneColor::white);
     EXPECT_FALSE(isLadderCapture(broken, broken.vertex(2, 3), Cell::white));
 }
 
