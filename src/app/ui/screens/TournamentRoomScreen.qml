@@ -71,26 +71,31 @@ Page {
             font.pixelSize: 17
             font.bold: true
         }
-        Repeater {
-            model: page.controller.standings
-            delegate: RowLayout {
-                required property var modelData
-                objectName: "standingRow"
-                Layout.fillWidth: true
-                spacing: 12
-                Label {
-                    Layout.preferredWidth: 32
-                    text: modelData.rank
-                    color: AppTheme.colors.onSurfaceVariant
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: modelData.name
-                    elide: Text.ElideRight
-                }
-                Label {
-                    text: modelData.wins
-                    font.bold: true
+        // Rows in a Column, not in the layout: see the participants below.
+        Column {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: page.controller.standings
+                delegate: RowLayout {
+                    required property var modelData
+                    objectName: "standingRow"
+                    width: parent.width
+                    spacing: 12
+                    Label {
+                        Layout.preferredWidth: 32
+                        text: modelData.rank
+                        color: AppTheme.colors.onSurfaceVariant
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        text: modelData.wins
+                        font.bold: true
+                    }
                 }
             }
         }
@@ -173,27 +178,34 @@ Page {
                     color: AppTheme.colors.onSurfaceVariant
                 }
                 Heading { objectName: "participantsHeading"; text: page.controller.participantsHeading }
-                Repeater {
-                    model: page.controller.participants
-                    delegate: TournamentCard {
-                        id: entry
-                        required property var modelData
-                        objectName: "participant_" + modelData.name
-                        Layout.fillWidth: true
-                        chevron: false
-                        hoverEnabled: false
-                        title: modelData.name
-                        subtitle: modelData.role
-                        iconName: modelData.isAi ? "robot" : "person"
-                        ToolButton {
-                            objectName: "removeButton"
-                            anchors.right: parent.right
-                            anchors.rightMargin: 6
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: entry.modelData.removable
-                            enabled: !page.controller.busy
-                            icon.source: "qrc:/qt/qml/Morvelo/icons/close.svg"
-                            onClicked: page.controller.removeParticipant(entry.modelData.id)
+                // Cards made by a Repeater sit in a Column rather than directly in the layout:
+                // Qt 6.4's layouts could crash polishing a delegate the Repeater had just
+                // destroyed (seen when a room turned from joining to active).
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: page.controller.participants
+                        delegate: TournamentCard {
+                            id: entry
+                            required property var modelData
+                            objectName: "participant_" + modelData.name
+                            width: parent.width
+                            chevron: false
+                            hoverEnabled: false
+                            title: modelData.name
+                            subtitle: modelData.role
+                            iconName: modelData.isAi ? "robot" : "person"
+                            ToolButton {
+                                objectName: "removeButton"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: entry.modelData.removable
+                                enabled: !page.controller.busy
+                                icon.source: "qrc:/qt/qml/Morvelo/icons/close.svg"
+                                onClicked: page.controller.removeParticipant(entry.modelData.id)
+                            }
                         }
                     }
                 }
@@ -345,18 +357,22 @@ Page {
                     text: "Başka eşleşme yok."
                     color: AppTheme.colors.onSurfaceVariant
                 }
-                Repeater {
-                    model: page.controller.otherPairings
-                    delegate: TournamentCard {
-                        required property var modelData
-                        objectName: "otherPairing"
-                        Layout.fillWidth: true
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        iconName: modelData.finished ? "flag_checkered" : "hourglass"
-                        chevron: modelData.onlineGameId !== ""
-                        hoverEnabled: chevron
-                        onClicked: if (chevron) opener.open(modelData.onlineGameId, false)
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: page.controller.otherPairings
+                        delegate: TournamentCard {
+                            required property var modelData
+                            objectName: "otherPairing"
+                            width: parent.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            iconName: modelData.finished ? "flag_checkered" : "hourglass"
+                            chevron: modelData.onlineGameId !== ""
+                            hoverEnabled: chevron
+                            onClicked: if (chevron) opener.open(modelData.onlineGameId, false)
+                        }
                     }
                 }
                 StandingsCard { Layout.topMargin: 8 }
