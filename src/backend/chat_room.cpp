@@ -48,10 +48,10 @@ supabase::RealtimeChannel* ChatRoom::subscribe(std::function<void(const ChatMess
                                    } catch (const supabase::ResponseFormatError&) {
                                    }
                                });
-    auto subscriptions = std::make_shared<int>(0);
-    channel->subscribe([room = *this, channel, onMessage, subscriptions](supabase::ChannelStatus status,
-                                                                         const QString&) mutable {
-        if (status != supabase::ChannelStatus::Subscribed || ++*subscriptions == 1) return;
+    // Also on the first join: a message written between the caller's first read and a join
+    // that came late (a slow or failing connection) would otherwise never arrive.
+    channel->subscribe([room = *this, channel, onMessage](supabase::ChannelStatus status, const QString&) mutable {
+        if (status != supabase::ChannelStatus::Subscribed) return;
         room.loadRecent().then(channel, [onMessage](const QList<ChatMessage>& messages) {
             for (const auto& message : messages) onMessage(message);
         });

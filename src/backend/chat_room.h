@@ -30,8 +30,9 @@ public:
 
     // The newest messages, oldest first. Rows that cannot be read are left out.
     QFuture<QList<ChatMessage>> loadRecent();
-    // Every new message. After a dropped connection is back, the recent messages are handed
-    // over again (callers skip ids they list already), so none written meanwhile is lost.
+    // Every new message. Whenever the channel joins (the first time too, and again after a
+    // dropped connection is back), the recent messages are handed over again (callers skip ids
+    // they list already), so none written before the join is lost.
     supabase::RealtimeChannel* subscribe(std::function<void(const ChatMessage&)> onMessage);
     // Writes nothing for blank content; fails with a StateError when nobody is signed in.
     QFuture<void> send(const QString& content, const QString& username);

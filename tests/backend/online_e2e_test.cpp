@@ -7,6 +7,7 @@
 #include "backend/online_game_service.h"
 #include "backend/presence_service.h"
 #include "backend/supabase/supabase_client.h"
+#include "backend/tcp_relay.h"
 
 #include "core/errors.h"
 #include "varkande/varkande_engine.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kestrin;
@@ -74,6 +76,15 @@ QFuture<void> play(OnlineGameService& service, const OnlineGameRow& row, std::op
     return service.pushState(row.id, game.isOver(), game, game.currentPlayer(), result);
 }
 
+// Keeps each chat message once: a chat hands the recent messages over again whenever its
+// channel joins.
+template <typename Message>
+void keepOnce(QList<Message>& into, const Message& message) {
+    if (std::none_of(into.begin(), into.end(), [&](const Message& known) { return known.id == message.id; })) {
+        into << message;
+    }
+}
+
 size_t moveCount(const std::optional<OnlineGameRow>& row) { return row ? row->toGoGame().moves().size() : 0; }
 
 }  // namespace
@@ -90,12 +101,14 @@ private slots:
     void letsASpectatorFollowMovesAndChat();
     void hidesAPrivateGameFromAStranger();
     void carriesLobbyChatBothWays();
+    void catchesUpOnLobbyChatWhenItsChannelJoinsLate();
     void listsPresentUsersWithTheirProfiles();
     void deliversTheNextMoveAfterAKilledWebsocket();
     void refusesAStaleVarkandeWrite();
 
 private:
-    Player signUp(const QString& prefix);
+    // Through `url` (a relay in front of the emulator) when given.
+    Player signUp(const QString& prefix, const QUrl& url = {});
     // Invites `white` to a game of `black` (the inviter) and has it accepted.
     std::optional<OnlineGameRow> startGame(Player& black, Player& white, int boardSize, const InviteOptions& options = {});
 
@@ -111,9 +124,9 @@ void OnlineEndToEndTest::initTestCase() {
     QCoreApplication::setApplicationName(QStringLiteral("online-e2e"));
 }
 
-Player OnlineEndToEndTest::signUp(const QString& prefix) {
+Player OnlineEndToEndTest::signUp(const QString& prefix, const QUrl& url) {
     Player player;
-    player.client = std::make_unique<SupabaseClient>(_emulator.url, _emulator.publishableKey,
+    player.client = std::make_unique<SupabaseClient>(url.isEmpty() ? _emulator.url : url, _emulator.publishableKey,
                                                      QStringLiteral("morvelo-online-e2e-") + uniqueSuffix());
     const QString suffix = uniqueSuffix();
     player.username = prefix + u'_' + suffix;
@@ -352,8 +365,10 @@ void OnlineEndToEndTest::letsASpectatorFollowMovesAndChat() {
     QList<GameMessage> playerGot;
     AWAIT(history, playerChat.loadRecent());
     QVERIFY(history.isEmpty());
-    QPointer<RealtimeChannel> spectatorChannel = spectatorChat.subscribe([&](const GameMessage& message) { spectatorGot << message; });
-    QPointer<RealtimeChannel> playerChannel = playerChat.subscribe([&](const GameMessage& message) { playerGot << message; });
+    QPointer<RealtimeChannel> spectatorChannel =
+        spectatorChat.subscribe([&](const GameMessage& message) { keepOnce(spectatorGot, message); });
+    QPointer<RealtimeChannel> playerChannel =
+        playerChat.subscribe([&](const GameMessage& message) { keepOnce(playerGot, message); });
     QTRY_VERIFY_WITH_TIMEOUT(spectatorChannel->isSubscribed() && playerChannel->isSubscribed(), kWaitMs);
     AWAIT(sent, spectatorChat.send(QStringLiteral("  güzel hamle  "), max.username));
     Q_UNUSED(sent);
@@ -406,7 +421,7 @@ void OnlineEndToEndTest::carriesLobbyChatBothWays() {
     QList<LobbyMessage> rosaGot;
     const auto ours = [&](QList<LobbyMessage>& into) {
         return [&into, &quin, &rosa](const LobbyMessage& message) {
-            if (message.username == quin.username || message.username == rosa.username) into << message;
+            if (message.username == quin.username || message.username == rosa.username) keepOnce(into, message);
         };
     };
     QPointer<RealtimeChannel> quinChannel = quinChat.subscribe(ours(quinGot));
@@ -435,6 +450,30 @@ void OnlineEndToEndTest::carriesLobbyChatBothWays() {
     SupabaseClient signedOut(_emulator.url, _emulator.publishableKey, QStringLiteral("morvelo-online-e2e-anon"));
     const auto refused = settle(LobbyChatService(signedOut).send(QStringLiteral("merhaba"), QStringLiteral("x")));
     QVERIFY(refused.errorAs<StateError>());
+}
+
+// A message written after the chat was read but before its channel joined (a slow or failing
+// connection) still arrives once the channel joins.
+void OnlineEndToEndTest::catchesUpOnLobbyChatWhenItsChannelJoinsLate() {
+    TcpRelay relay(_emulator.url);
+    Player uma = signUp("uma", relay.url());
+    Player vic = signUp("vic");
+    QVERIFY(!uma.id.isEmpty() && !vic.id.isEmpty());
+    LobbyChatService umaChat(*uma.client);
+    LobbyChatService vicChat(*vic.client);
+    QList<LobbyMessage> umaGot;
+    relay.setBlockWebsockets(true);
+    QPointer<RealtimeChannel> umaChannel = umaChat.subscribe([&](const LobbyMessage& message) {
+        if (message.username == vic.username) keepOnce(umaGot, message);
+    });
+
+    AWAIT(written, vicChat.send(QStringLiteral("geç kalana selam"), vic.username));
+    Q_UNUSED(written);
+    QVERIFY(!umaChannel->isSubscribed());
+    relay.setBlockWebsockets(false);
+    QTRY_VERIFY_WITH_TIMEOUT(umaChannel->isSubscribed(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(umaGot.size(), 1, kWaitMs);
+    QCOMPARE(umaGot[0].content, QStringLiteral("geç kalana selam"));
 }
 
 void OnlineEndToEndTest::listsPresentUsersWithTheirProfiles() {
