@@ -120,20 +120,26 @@ Page {
                         elide: Text.ElideRight
                     }
                 }
-                Loader {
+                // Every trailing gets the send button's height, so that a card keeps its
+                // height when its button turns into a chip; each keeps its own size inside.
+                Item {
                     Layout.alignment: Qt.AlignVCenter
-                    // Every trailing takes the send button's height, so that a card keeps its
-                    // height when its button turns into a chip.
-                    Layout.minimumHeight: sendButtonRuler.implicitHeight
-                    sourceComponent: {
-                        switch (card.modelData.trailing) {
-                        case "watch": return watchIcon
-                        case "loadingRequest": return smallProgress
-                        case "send": return sendButton
-                        default: return chip
+                    implicitWidth: trailing.implicitWidth
+                    implicitHeight: Math.max(trailing.implicitHeight, sendButtonRuler.implicitHeight)
+                    Loader {
+                        id: trailing
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: {
+                            switch (card.modelData.trailing) {
+                            case "watch": return watchIcon
+                            case "loadingRequest": return smallProgress
+                            case "send": return sendButton
+                            default: return chip
+                            }
                         }
+                        readonly property var room: card.modelData
                     }
-                    readonly property var room: card.modelData
                 }
             }
         }
