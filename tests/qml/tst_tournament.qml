@@ -179,6 +179,28 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        // Others joining must not move the join button away from under the pointer.
+        function test_actionsKeepTheirPlaceWhileTheListGrows() {
+            const page = openRoom("u-cem", { tournament: root.tournament(),
+                                             participants: root.participants(root.everyone.slice(0, 2)) })
+            const join = findChild(page, "joinButton")
+            verify(join.visible)
+            const before = join.mapToItem(page, 0, 0).y
+            verify(page.controller.preview(JSON.stringify({
+                tournament: root.tournament(),
+                participants: root.participants(root.everyone.filter(p => p[1] !== "u-cem")),
+                standings: [], pairings: [] }), "u-cem"))
+            waitForRendering(page)
+            compare(findChild(page, "participantsHeading").text, "Katılımcılar (4)")
+            compare(join.mapToItem(page, 0, 0).y, before)
+
+            // A participant who is not the organizer has no actions: no empty bar either.
+            verify(page.controller.preview(JSON.stringify({
+                tournament: root.tournament(), participants: root.participants(root.everyone),
+                standings: [], pairings: [] }), "u-cem"))
+            tryCompare(findChild(page, "joiningActions"), "visible", false)
+        }
+
         function test_organizerStartsWithThreeEntries() {
             const page = openRoom("u-org", { tournament: root.tournament(),
                                              participants: root.participants(root.everyone.slice(0, 3)) })

@@ -35,6 +35,62 @@ Page {
         }
     }
 
+    // While entries are taken the actions stay under the list, in one place however long the
+    // list grows: a button that moved down whenever someone joined could take a click meant for
+    // it.
+    footer: Pane {
+        objectName: "joiningActions"
+        // A participant who is not the organizer has nothing to press here.
+        visible: page.controller.phase === "joining" && (page.controller.isOrganizer || !page.controller.isParticipant)
+        padding: 12
+        background: Rectangle {
+            color: AppTheme.colors.surfaceContainerLow
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: AppTheme.colors.outlineVariant
+            }
+        }
+        RowLayout {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(640, page.width - 32)
+            spacing: 12
+            AppButton {
+                objectName: "addAiButton"
+                visible: page.controller.isOrganizer
+                enabled: !page.controller.busy
+                text: "Yapay Zeka Ekle"
+                icon.source: "qrc:/qt/qml/Morvelo/icons/robot.svg"
+                onClicked: aiLevelDialog.open()
+            }
+            FilledButton {
+                objectName: "joinButton"
+                visible: !page.controller.isOrganizer && !page.controller.isParticipant
+                enabled: page.controller.canJoin
+                text: "Bu Turnuvaya Katıl"
+                onClicked: page.controller.join()
+            }
+            Item { Layout.fillWidth: true }
+            FilledButton {
+                objectName: "startButton"
+                visible: page.controller.isOrganizer
+                enabled: page.controller.canStart
+                text: page.controller.startLabel
+                icon.source: page.controller.busy ? "" : "qrc:/qt/qml/Morvelo/icons/play.svg"
+                onClicked: page.controller.start()
+                BusyIndicator {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    visible: page.controller.busy
+                    running: visible
+                }
+            }
+        }
+    }
+
     BusyIndicator {
         anchors.centerIn: parent
         visible: page.controller.loading
@@ -206,44 +262,6 @@ Page {
                                 icon.source: "qrc:/qt/qml/Morvelo/icons/close.svg"
                                 onClicked: page.controller.removeParticipant(entry.modelData.id)
                             }
-                        }
-                    }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    spacing: 12
-                    AppButton {
-                        objectName: "addAiButton"
-                        visible: page.controller.isOrganizer
-                        enabled: !page.controller.busy
-                        text: "Yapay Zeka Ekle"
-                        icon.source: "qrc:/qt/qml/Morvelo/icons/robot.svg"
-                        onClicked: aiLevelDialog.open()
-                    }
-                    FilledButton {
-                        objectName: "joinButton"
-                        visible: !page.controller.isOrganizer && !page.controller.isParticipant
-                        enabled: page.controller.canJoin
-                        text: "Bu Turnuvaya Katıl"
-                        onClicked: page.controller.join()
-                    }
-                    Item { Layout.fillWidth: true }
-                    FilledButton {
-                        objectName: "startButton"
-                        visible: page.controller.isOrganizer
-                        enabled: page.controller.canStart
-                        text: page.controller.startLabel
-                        icon.source: page.controller.busy ? "" : "qrc:/qt/qml/Morvelo/icons/play.svg"
-                        onClicked: page.controller.start()
-                        BusyIndicator {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 24
-                            height: 24
-                            visible: page.controller.busy
-                            running: visible
                         }
                     }
                 }
