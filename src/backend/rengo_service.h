@@ -42,7 +42,7 @@ struct RengoRoomRow {
     QString hostUsername;
     int boardSize = 19;
     double komi = 6.5;
-    QString status;  // "forming", "active" or "cancelled"
+    QString status;  // "forming", "active", "finished" (its game ended) or "cancelled"
     // By seat (index of kRengoSeats); a seat is empty when its user id is none.
     std::array<std::optional<QString>, 4> seatUserIds;
     std::array<QString, 4> seatUsernames;  // "Oyuncu" for a seated user without a name

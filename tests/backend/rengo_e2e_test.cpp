@@ -251,6 +251,9 @@ void RengoEndToEndTest::formsARoomByRequestsAndPlaysItsGameInSeatOrder() {
     // The last passer's seat cannot turn the finished game into a running one.
     AWAIT_FAILURE(DatabaseError, afterTheEnd, play(*deniz.games, beforeTheLastPass, Point{8, 8}));
     Q_UNUSED(afterTheEnd);
+    // The server finishes the room with its game: it leaves the open rooms, live.
+    QVERIFY(boraRoom.waitFor([](const RengoRoomRow& r) { return r.status == QLatin1String("finished"); }));
+    QVERIFY(eceRooms.waitFor([&](const auto& rooms) { return findRoom(rooms, room.id) == nullptr; }));
 }
 
 void RengoEndToEndTest::letsRequestersWithdrawAndSeatedPlayersLeave() {
