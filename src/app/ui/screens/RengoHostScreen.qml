@@ -88,9 +88,15 @@ Page {
                 font.pixelSize: 16
                 font.weight: Font.Medium
             }
-            Repeater {
-                model: page.controller.seats
-                delegate: SeatTile {}
+            // Repeated rows sit in a Column, not in the layout: Qt 6.4's layouts can read a
+            // delegate the Repeater has just destroyed when the model changes.
+            Column {
+                Layout.fillWidth: true
+                spacing: 10
+                Repeater {
+                    model: page.controller.seats
+                    delegate: SeatTile {}
+                }
             }
 
             // The host's view.
@@ -114,9 +120,14 @@ Page {
                     text: "Henüz istek yok."
                     color: AppTheme.colors.onSurfaceVariant
                 }
-                Repeater {
-                    model: page.controller.requests
-                    delegate: RequestCard {}
+                Column {
+                    Layout.fillWidth: true
+                    visible: page.controller.requests.length > 0
+                    spacing: 8
+                    Repeater {
+                        model: page.controller.requests
+                        delegate: RequestCard {}
+                    }
                 }
                 FilledButton {
                     objectName: "startButton"
@@ -226,7 +237,7 @@ Page {
         id: tile
         required property var modelData
         objectName: "seat_" + modelData.label
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         implicitHeight: 52
         radius: 12
         color: modelData.mine ? AppTheme.colors.primaryContainer : AppTheme.colors.surfaceContainerLow
@@ -268,7 +279,7 @@ Page {
         id: requestCard
         required property var modelData
         objectName: "request_" + modelData.name
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         implicitHeight: 56
         radius: 12
         color: AppTheme.colors.surfaceContainerLow
@@ -325,7 +336,7 @@ Page {
         property string requestId
         property var seats: []
 
-        ColumnLayout {
+        Column {
             width: parent.width
             spacing: 6
             Repeater {
@@ -333,7 +344,7 @@ Page {
                 delegate: AppButton {
                     required property var modelData
                     objectName: "seatChoice_" + modelData.label
-                    Layout.fillWidth: true
+                    width: parent ? parent.width : 0
                     kind: AppButton.Text
                     text: modelData.label
                     onClicked: {

@@ -106,47 +106,52 @@ Page {
                 text: "Yeni Oyun ekranında seviyelerin ve Güçlü motorun yanında bu motorlar da rakip olarak seçilebilir. GTP konuşan her program eklenebilir (örneğin kendi ağ dosyasıyla KataGo ya da Leela Zero); program bir kabuk olmadan, verilen argümanlarla doğrudan çalıştırılır."
                 color: AppTheme.colors.onSurfaceVariant
             }
-            Repeater {
-                objectName: "engineList"
-                model: page.controller.engines
-                delegate: RowLayout {
-                    id: engineRow
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 8
-                    spacing: 16
-                    IconImage {
-                        Layout.preferredWidth: 24
-                        Layout.preferredHeight: 24
-                        source: "qrc:/qt/qml/Morvelo/icons/head_gear.svg"
-                        sourceSize: Qt.size(24, 24)
-                        color: AppTheme.colors.onSurfaceVariant
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            Layout.fillWidth: true
-                            text: engineRow.modelData.name
-                                  + (engineRow.modelData.detected ? " · bu bilgisayarda bulundu" : "")
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: engineRow.modelData.commandLine
+            // Rows in a Column, not in the layout: Qt 6.4's layouts can read a delegate the
+            // Repeater has just destroyed when engines are added or removed.
+            Column {
+                Layout.fillWidth: true
+                visible: page.controller.engines.length > 0
+                Repeater {
+                    objectName: "engineList"
+                    model: page.controller.engines
+                    delegate: RowLayout {
+                        id: engineRow
+                        required property var modelData
+                        x: 16
+                        width: parent ? parent.width - 24 : 0
+                        spacing: 16
+                        IconImage {
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            source: "qrc:/qt/qml/Morvelo/icons/head_gear.svg"
+                            sourceSize: Qt.size(24, 24)
                             color: AppTheme.colors.onSurfaceVariant
-                            elide: Text.ElideMiddle
                         }
-                    }
-                    ToolButton {
-                        objectName: "removeEngine_" + engineRow.modelData.name
-                        visible: !engineRow.modelData.detected
-                        icon.source: "qrc:/qt/qml/Morvelo/icons/delete.svg"
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Motoru sil"
-                        onClicked: page.controller.removeEngine(engineRow.modelData.name)
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                text: engineRow.modelData.name
+                                      + (engineRow.modelData.detected ? " · bu bilgisayarda bulundu" : "")
+                                font.pixelSize: 16
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: engineRow.modelData.commandLine
+                                color: AppTheme.colors.onSurfaceVariant
+                                elide: Text.ElideMiddle
+                            }
+                        }
+                        ToolButton {
+                            objectName: "removeEngine_" + engineRow.modelData.name
+                            visible: !engineRow.modelData.detected
+                            icon.source: "qrc:/qt/qml/Morvelo/icons/delete.svg"
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Motoru sil"
+                            onClicked: page.controller.removeEngine(engineRow.modelData.name)
+                        }
                     }
                 }
             }

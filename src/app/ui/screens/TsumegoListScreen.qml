@@ -73,43 +73,49 @@ Page {
                 font.pixelSize: 20
                 font.weight: Font.Medium
             }
-            Repeater {
-                model: page.controller.problems
-                delegate: ItemDelegate {
-                    id: row
-                    required property var modelData
-                    objectName: "problem_" + modelData.index
-                    Layout.fillWidth: true
-                    padding: 16
-                    onClicked: Navigation.push(problemScreen, { problemIndex: modelData.index })
+            // Rows in a Column, not in the layout: Qt 6.4's layouts can read a delegate the
+            // Repeater has just destroyed when the list changes.
+            Column {
+                Layout.fillWidth: true
+                spacing: 10
+                Repeater {
+                    model: page.controller.problems
+                    delegate: ItemDelegate {
+                        id: row
+                        required property var modelData
+                        objectName: "problem_" + modelData.index
+                        width: parent ? parent.width : 0
+                        padding: 16
+                        onClicked: Navigation.push(problemScreen, { problemIndex: modelData.index })
 
-                    background: Rectangle {
-                        radius: 12
-                        color: row.hovered ? AppTheme.colors.surfaceContainerHigh : AppTheme.colors.surfaceContainerLow
-                        border.color: AppTheme.colors.outlineVariant
-                    }
-                    contentItem: RowLayout {
-                        spacing: 12
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 4
-                            Label {
+                        background: Rectangle {
+                            radius: 12
+                            color: row.hovered ? AppTheme.colors.surfaceContainerHigh : AppTheme.colors.surfaceContainerLow
+                            border.color: AppTheme.colors.outlineVariant
+                        }
+                        contentItem: RowLayout {
+                            spacing: 12
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: row.modelData.title
-                                font.bold: true
-                                font.pixelSize: 16
-                                elide: Text.ElideRight
+                                spacing: 4
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.title
+                                    font.bold: true
+                                    font.pixelSize: 16
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.details
+                                    color: AppTheme.colors.onSurfaceVariant
+                                }
                             }
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.modelData.details
+                            IconImage {
+                                source: "qrc:/qt/qml/Morvelo/icons/chevron_right.svg"
+                                sourceSize: Qt.size(24, 24)
                                 color: AppTheme.colors.onSurfaceVariant
                             }
-                        }
-                        IconImage {
-                            source: "qrc:/qt/qml/Morvelo/icons/chevron_right.svg"
-                            sourceSize: Qt.size(24, 24)
-                            color: AppTheme.colors.onSurfaceVariant
                         }
                     }
                 }
