@@ -49,6 +49,28 @@ bool hasStoneNearby(const Board& board, Vertex v, int radius) {
     return false;
 }
 
+// Boards from this size on have room for a real opening: corners first, low lines avoided.
+constexpr int kLargeBoard = 15;
+// A corner counts as untouched while its 6×6 square holds no stone.
+constexpr int kCornerSquare = 6;
+
+// The 3-3, 3-4 and 4-4 points of a corner nobody has played in yet: on a large board these
+// open the game; the playouts alone cannot tell them from any low move.
+bool opensAnEmptyCorner(const Board& board, Vertex v) {
+    const int n = board.size();
+    const int x = board.xOf(v), y = board.yOf(v);
+    const int fromEdgeX = std::min(x, n - 1 - x), fromEdgeY = std::min(y, n - 1 - y);
+    if (fromEdgeX < 2 || fromEdgeX > 3 || fromEdgeY < 2 || fromEdgeY > 3) return false;
+    const int x0 = x < n / 2 ? 0 : n - kCornerSquare;
+    const int y0 = y < n / 2 ? 0 : n - kCornerSquare;
+    for (int yy = y0; yy < y0 + kCornerSquare; ++yy) {
+        for (int xx = x0; xx < x0 + kCornerSquare; ++xx) {
+            if (board.at(board.vertex(xx, yy)) != Cell::empty) return false;
+        }
+    }
+    return true;
+}
+
 Prior priorOf(const Board& board, Vertex v, Cell color) {
     Prior prior;
     prior.add(10, 5);  // even
@@ -82,14 +104,18 @@ Prior priorOf(const Board& board, Vertex v, Cell color) {
     if (board.size() >= 9 && !hasStoneNearby(board, v, 2)) {
         const int line = std::min({board.xOf(v), board.yOf(v), board.size() - 1 - board.xOf(v),
                                    board.size() - 1 - board.yOf(v)});
+        // On a large board a low move far from everything is slow; the playouts, which value
+        // the edge's easy points, would otherwise open on the second line.
+        const bool large = board.size() >= kLargeBoard;
         if (line == 0) {
-            prior.add(20, 0);
+            prior.add(large ? 40 : 20, 0);
         } else if (line == 1) {
-            prior.add(10, 2);
+            prior.add(large ? 40 : 10, 2);
         } else if (line <= 3) {
             prior.add(10, 8);
         }
     }
+    if (board.size() >= kLargeBoard && opensAnEmptyCorner(board, v)) prior.add(40, 38);
     return prior;
 }
 
@@ -203,6 +229,13 @@ void Search::_expand(Node& node, const Board& board) {
         const Prior prior = moves[i] == kPass ? Prior{10, 5} : priorOf(board, moves[i], color);
         c.priorVisits = prior.visits;
         c.priorWins = prior.wins;
+        if (board.size() >= kLargeBoard) {
+            // On a large board a point's AMAF value soon outweighs its own value and mostly
+            // tells how often the playouts' random moves profit there; knowledge that only
+            // seeded the own value would hardly steer the search.
+            c.raveVisits = prior.visits;
+            c.raveWins = prior.wins;
+        }
     }
     node.children = std::move(children);
     node.childCount = static_cast<int>(moves.size());

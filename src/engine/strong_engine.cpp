@@ -59,6 +59,31 @@ bool isSettled(const Board& board, const std::vector<float>& mine) {
     return true;
 }
 
+// Own stones of `color` that the playouts do not give it clearly.
+std::vector<Vertex> doubtfulStones(const Board& board, Cell color, const std::vector<float>& mine) {
+    std::vector<Vertex> doubtful;
+    for (int i = 0; i < board.size() * board.size(); ++i) {
+        const Vertex v = board.fromPointIndex(i);
+        if (board.at(v) == color && mine[i] < kSettledToPass) doubtful.push_back(v);
+    }
+    return doubtful;
+}
+
+// The most visited move that still wins and lies within two lines of a doubtful stone.
+std::optional<Vertex> firmingMove(const Board& board, const SearchResult& search,
+                                  const std::vector<Vertex>& doubtful) {
+    for (const MoveStats& candidate : search.moves) {
+        if (candidate.move == kPass || candidate.winRate < 0.5) continue;
+        for (Vertex stone : doubtful) {
+            if (std::abs(board.xOf(stone) - board.xOf(candidate.move)) +
+                    std::abs(board.yOf(stone) - board.yOf(candidate.move)) <= 2) {
+                return candidate.move;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The position with `color` to move; the ko ban binds only the player the game expects.
 Board positionFor(const GoGame& game, StoneColor color) {
     const std::optional<int> ko = game.currentPlayer() == color ? game.koPoint() : std::nullopt;
@@ -129,14 +154,15 @@ void StrongEngine::_setRoot(const GoGame& game, StoneColor color) {
 EngineMove StrongEngine::chooseMove(const GoGame& game, StoneColor color,
                                     std::chrono::milliseconds budget) {
     EngineMove move;
-    _setRoot(game, color);
-    move.search = _search.run({budget, 0});
-    const Cell me = toCell(color);
-    const Board board = positionFor(game, color);  // the clean-up move must respect the ko
-    const std::vector<float> mine = ownershipFor(move.search.ownership, me);
     const auto& moves = game.moves();
     const bool opponentPassed =
         !moves.empty() && moves.back().isPass() && moves.back().color != color;
+    _setRoot(game, color);
+    // After a pass the other half of the time may go to asking whether passing back is safe.
+    move.search = _search.run({opponentPassed ? budget / 2 : budget, 0});
+    const Cell me = toCell(color);
+    const Board board = positionFor(game, color);  // the clean-up move must respect the ko
+    const std::vector<float> mine = ownershipFor(move.search.ownership, me);
     const double blackCount = AreaScoring::score(game.board(), game.komi()).scoreDiff;
     const double countAsItStands = color == StoneColor::black ? blackCount : -blackCount;
 
@@ -147,7 +173,20 @@ EngineMove StrongEngine::chooseMove(const GoGame& game, StoneColor color,
     const double blackEstimate =
         judgeOwnership(game.board(), game.komi(), move.search.ownership).blackMargin;
     const double estimate = color == StoneColor::black ? blackEstimate : -blackEstimate;
-    if (opponentPassed && countAsItStands > 0 && estimate > 0) return move;
+    if (opponentPassed && countAsItStands > 0 && estimate > 0) {
+        // Passing back ends the game. A referee who removes dead stones (GTP matches) takes
+        // a group for dead when the opponent, moving next, can kill it: so the stones must
+        // also live with the opponent to move. Firming them up costs nothing under area
+        // counting.
+        const std::vector<Vertex> doubtful =
+            doubtfulStones(board, me, _ownershipAfterPass(game, color, budget / 2));
+        if (doubtful.empty()) return move;
+        if (const std::optional<Vertex> firming = firmingMove(board, move.search, doubtful)) {
+            move.decision = EngineDecision::play;
+            move.point = {board.xOf(*firming), board.yOf(*firming)};
+        }
+        return move;
+    }
 
     const double winRate = move.search.bestWinRate();
     const int points = game.boardSize() * game.boardSize();
@@ -209,6 +248,14 @@ std::optional<Point> StrongEngine::_cleanupMove(const Board& board, Cell color,
     }
     if (chosenRank < 0) return std::nullopt;
     return Point{board.xOf(chosen), board.yOf(chosen)};
+}
+
+std::vector<float> StrongEngine::_ownershipAfterPass(const GoGame& game, StoneColor color,
+                                                    std::chrono::milliseconds budget) const {
+    // A search of its own: rooting the game's search elsewhere would throw its tree away.
+    Search probe(game.komi(), _options.threads, seedOf(_options) + 2);
+    probe.setRoot(positionFor(game, opponentOf(color)), std::nullopt);
+    return ownershipFor(probe.run({budget, 0}).ownership, toCell(color));
 }
 
 OwnershipEstimate StrongEngine::estimateOwnership(const GoGame& game, std::int64_t playouts) {

@@ -34,8 +34,9 @@ struct OwnershipEstimate {
 // The strong computer player: Monte-Carlo tree search plus the decisions around it, for a
 // game scored by area with every stone on the board alive. Before passing it captures the
 // opponent's dead stones inside its own area and fills the neutral points; it answers a pass
-// by passing only when the count of the board as it stands makes it the winner and agrees
-// with the playouts' judgement of the dead stones, or when nothing is left to gain. It
+// by passing only when the count of the board as it stands makes it the winner, agrees with
+// the playouts' judgement of the dead stones and no stone of its own is in doubt, or when
+// nothing is left to gain. It
 // resigns when the search finds the game hopeless.
 // Not thread-safe: one caller at a time (the search itself uses `options.threads` threads).
 class StrongEngine {
@@ -54,6 +55,9 @@ public:
 
 private:
     void _setRoot(const GoGame& game, StoneColor color);
+    // Ownership seen from `color` when, after its pass, the opponent moves next.
+    std::vector<float> _ownershipAfterPass(const GoGame& game, StoneColor color,
+                                           std::chrono::milliseconds budget) const;
     std::optional<Point> _cleanupMove(const Board& board, Cell color,
                                       const std::vector<float>& ownership) const;
 

@@ -1,6 +1,7 @@
 // The strong engine behind the Go Text Protocol: the clock commands, the end of a game under
 // area counting with every stone alive (clean-up before passing, passing back only when the
-// count as it stands wins), resigning, and dead-stone judgement compared with GNU Go's.
+// count as it stands wins and its own stones are safe), resigning, and dead-stone judgement
+// compared with GNU Go's.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,26 @@ TEST(StrongGtpEndgame, PassesBackWhenTheCountAsItStandsWins) {
     StrongGtp gtp;
     gtp.setUp(kNothingDead.rows, 7.5, 'w');
     EXPECT_EQ(gtp.ask("genmove w"), "pass");
+}
+
+TEST(StrongGtpEndgame, MakesItsGroupSafeBeforePassingBack) {
+    // The black corner group lives on a straight three-point eye space: Black lives by taking
+    // the middle point, White kills by taking it. As it stands Black wins by 1.5; passing
+    // back would leave the group for a referee to call dead, and the game lost.
+    StrongGtp gtp;
+    gtp.setUp({".........",
+               ".........",
+               ".........",
+               "XXXXXXXXX",
+               "OOOOOOOOO",
+               ".........",
+               "OOOO.....",
+               "XXXXO....",
+               "...XO...."},
+              5.5, 'b');
+    EXPECT_EQ(gtp.ask("genmove b"), "B1");
+    ASSERT_EQ(gtp.ask("play w pass"), "");
+    EXPECT_EQ(gtp.ask("genmove b"), "pass");
 }
 
 TEST(StrongGtpEndgame, DoesNotPassBackOnACountWonOnlyByItsDeadStones) {

@@ -1,5 +1,6 @@
 // The tree search on small positions: it finds the move that decides the game, uses both
-// threads without losing a playout, and keeps its tree for the next move.
+// threads without losing a playout, opens a large board in the corners and keeps its tree
+// for the next move.
 
 #include "engine/search.h"
 
@@ -40,6 +41,22 @@ TEST(Search, FindsTheCaptureThatDecidesTheGame) {
         EXPECT_LT(result.playouts, 3000);
         // After the capture the whole board is Black's.
         EXPECT_GT(result.ownership[0], 0.8f);
+    }
+}
+
+TEST(Search, OpensALargeBoardInAnEmptyCorner) {
+    // The playouts alone prize low moves far from everything; each side's first move on a
+    // 19×19 board belongs on a 3-3, 3-4 or 4-4 point.
+    Board board(19);
+    Search search(7.5, 1, 5);  // one thread: the same playouts on every run
+    for (int move = 0; move < 2; ++move) {
+        search.setRoot(board, std::nullopt);
+        const Vertex best = search.run({std::chrono::hours(1), 4000}).bestMove();
+        const int fromEdgeX = std::min(board.xOf(best), 18 - board.xOf(best));
+        const int fromEdgeY = std::min(board.yOf(best), 18 - board.yOf(best));
+        EXPECT_TRUE(fromEdgeX >= 2 && fromEdgeX <= 3 && fromEdgeY >= 2 && fromEdgeY <= 3)
+            << "move " << move << ": " << board.xOf(best) << "," << board.yOf(best);
+        board.play(best, board.toMove());
     }
 }
 
