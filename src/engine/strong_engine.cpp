@@ -14,8 +14,12 @@ constexpr float kSettled = 0.6f;
 // The game is over when every point but the neutral ones is this clear: passing earlier
 // would hand the opponent free moves.
 constexpr float kSettledToPass = 0.85f;
-// Resign below this win rate, once the search has seen enough and the opening is over.
+// Resign below this win rate, once the search has seen enough and the opening is over, and
+// only when the playouts expect to lose by more than this many points per line of the board:
+// a game lost by a few points may still turn on one of the opponent's endgame moves, and the
+// win rate of a close endgame is the least reliable reading of all.
 constexpr double kResignWinRate = 0.08;
+constexpr double kResignMarginPerLine = 0.5;
 constexpr std::int64_t kResignMinPlayouts = 1000;
 
 std::uint64_t seedOf(const StrongEngineOptions& options) {
@@ -190,7 +194,10 @@ EngineMove StrongEngine::chooseMove(const GoGame& game, StoneColor color,
 
     const double winRate = move.search.bestWinRate();
     const int points = game.boardSize() * game.boardSize();
+    const double meanMargin =
+        color == StoneColor::black ? move.search.meanScore : -move.search.meanScore;
     if (_options.allowResign && winRate < kResignWinRate &&
+        meanMargin < -kResignMarginPerLine * game.boardSize() &&
         move.search.playouts >= kResignMinPlayouts &&
         static_cast<int>(moves.size()) >= points / 4) {
         move.decision = EngineDecision::resign;

@@ -36,8 +36,8 @@ struct OwnershipEstimate {
 // opponent's dead stones inside its own area and fills the neutral points; it answers a pass
 // by passing only when the count of the board as it stands makes it the winner, agrees with
 // the playouts' judgement of the dead stones and no stone of its own is in doubt, or when
-// nothing is left to gain. It
-// resigns when the search finds the game hopeless.
+// nothing is left to gain. It resigns when the search finds the game hopeless and lost by
+// more than a few points.
 // Not thread-safe: one caller at a time (the search itself uses `options.threads` threads).
 class StrongEngine {
 public:

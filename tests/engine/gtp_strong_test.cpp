@@ -178,6 +178,23 @@ TEST(StrongGtpEndgame, ResignsAHopelessGame) {
     EXPECT_EQ(gtp.ask("genmove b"), "resign");
 }
 
+TEST(StrongGtpEndgame, PlaysACloseLostGameToTheEnd) {
+    // Nothing is left to play and White loses by 1.5 points: sure to lose, but too close to
+    // resign, since an opponent's slip in the endgame could still turn such a game.
+    StrongGtp gtp;
+    gtp.setUp({"XXXXXOOOO",
+               "X.X.XO.O.",
+               "XXXXXOOOO",
+               "X.X.XO.O.",
+               "XXXXXOOOO",
+               "X.X.XO.O.",
+               "XXXXXOOOO",
+               "X.X.XO.O.",
+               "XXXXXOOOO"},
+              7.5, 'w');
+    EXPECT_EQ(gtp.ask("genmove w"), "pass");
+}
+
 // GNU Go's own judgement of the dead stones of a position, through its GTP interface.
 std::string gnugoDeadStones(const std::vector<std::string>& rows) {
     const std::filesystem::path script =
