@@ -14,9 +14,9 @@ namespace kestrin::engine {
 namespace {
 
 // Playout moves per position of the default budget: a playout lasts about as many moves as
-// the board has points, so this buys the same time on every size (some 4,000 playouts on
-// 19×19, under half a second on one core).
-constexpr std::int64_t kPlayoutPointsPerPosition = 1'500'000;
+// the board has points, so this buys the same time on every size (some 3,600 playouts on
+// 19×19, about half a second on one core: a 200-move game within a minute on two cores).
+constexpr std::int64_t kPlayoutPointsPerPosition = 1'300'000;
 
 // The final position's ownership is worth more playouts than one move's value: it is shown
 // point by point.
