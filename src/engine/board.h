@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 #include "core/go_board.h"
@@ -39,6 +40,10 @@ public:
     int yOf(Vertex v) const { return v / stride() - 1; }
     int pointIndex(Vertex v) const { return xOf(v) + yOf(v) * _size; }
     Vertex fromPointIndex(int index) const { return vertex(index % _size, index / _size); }
+    // Steps along the lines from one board point to another.
+    int distance(Vertex a, Vertex b) const {
+        return std::abs(xOf(a) - xOf(b)) + std::abs(yOf(a) - yOf(b));
+    }
 
     Cell at(Vertex v) const { return _cells[v]; }
     Cell toMove() const { return _toMove; }

@@ -97,8 +97,7 @@ Prior priorOf(const Board& board, Vertex v, Cell color) {
     if (matchesLocalPattern(neighborhoodCode(board, v))) prior.add(10, 9);
     // Most good moves answer the last one locally.
     const Vertex last = board.lastMove();
-    if (last != kPass && std::abs(board.xOf(v) - board.xOf(last)) +
-                                 std::abs(board.yOf(v) - board.yOf(last)) <= 2) {
+    if (last != kPass && board.distance(v, last) <= 2) {
         prior.add(10, 8);
     }
     if (board.size() >= 9 && !hasStoneNearby(board, v, 2)) {

@@ -79,8 +79,7 @@ std::optional<Vertex> firmingMove(const Board& board, const SearchResult& search
     for (const MoveStats& candidate : search.moves) {
         if (candidate.move == kPass || candidate.winRate < 0.5) continue;
         for (Vertex stone : doubtful) {
-            if (std::abs(board.xOf(stone) - board.xOf(candidate.move)) +
-                    std::abs(board.yOf(stone) - board.yOf(candidate.move)) <= 2) {
+            if (board.distance(stone, candidate.move) <= 2) {
                 return candidate.move;
             }
         }
